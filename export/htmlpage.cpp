@@ -1,0 +1,119 @@
+#include "export/htmlpage.h"
+
+#include <algorithm>
+
+namespace curvix {
+
+namespace {
+
+// Every line ends with LF alone (no CR in the head, unlike the rows). 556 characters before the
+// replacement; "$IMGFILE" occurs once, on line 15. Lines 8 and 15 end with a blank.
+constexpr std::string_view kHead = "<HTML><HEAD><TITLE> Curvix-QR</TITLE>\n"
+                                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=1251\">\n"
+                                   "<STYLE>\n"
+                                   ".tbl  {background: #ffffff; FONT-SIZE: 8pt;}\n"
+                                   ".tblh {background: #eaeaea; color: #000; FONT-SIZE: 9pt; }\n"
+                                   ".tblr {background: #ffffff; }\n"
+                                   "</STYLE>\n"
+                                   "</HEAD> \n"
+                                   "\n"
+                                   "<BODY>\n"
+                                   "<CENTER>\n"
+                                   "<TABLE class=\"tbl\" cellspacing=0 cellpadding=0 width=640 border=0><TBODY>\n"
+                                   "<TR><TD align=\"CENTER\">\n"
+                                   "<BR><BR>\n"
+                                   "<img src=\"$IMGFILE\"> \n"
+                                   "<BR>  <FONT SIZE=3>Таблица значений </FONT>\n"
+                                   "</TD></TR><TBODY></TABLE>\n"
+                                   "\n"
+                                   "<TABLE class=\"tbl\" cellspacing=0 cellpadding=3 width=640 border=1><TBODY>\n";
+
+constexpr std::string_view kPlaceholder = "$IMGFILE";
+constexpr std::string_view kEnd = "</TBODY></TABLE></CENTER></BODY></HTML>";
+
+constexpr std::array<int, 4> kWidths = {40, 50, 270, 270};
+const std::array<std::string, 4> kAligns = {"\"center\"", "\"Center\"", "\"center\"", "\"center\""};
+
+bool isEmptyText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+std::string orDash(std::string_view text)
+{
+    return isEmptyText(text) ? std::string("-") : std::string(text);
+}
+
+std::string withoutLeadingBlanks(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+}
+
+} // namespace
+
+std::string TRDATA(std::span<const int> widths, std::span<const std::string> cells,
+                   std::span<const std::string> aligns, std::string_view rowClass)
+{
+    std::string row = "<tr class=\"";
+    row += rowClass;
+    row += "\" >";
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        row += "<td  width=\"";
+        row += std::to_string(widths[i]);
+        row += "\" align=";
+        row += aligns[i];
+        row += '>';
+        row += cells[i];
+        row += "</td>";
+    }
+    row += "</tr>\r\n";
+    return row;
+}
+
+std::string escapeHtmlAttribute(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string valuesPageHead(std::string_view pictureFileName)
+{
+    std::string head(kHead);
+    const std::string name = escapeHtmlAttribute(pictureFileName);
+    // The name is substituted into the head alone, so "$IMGFILE" in a formula or a cell stays as typed.
+    for (auto at = head.find(kPlaceholder); at != std::string::npos; at = head.find(kPlaceholder, at)) {
+        head.replace(at, kPlaceholder.size(), name);
+        at += name.size();
+    }
+    return head;
+}
+
+std::string valuesPageText(std::string_view pictureFileName, std::string_view formula1,
+                           std::string_view formula2, const std::vector<ValueRow>& rows)
+{
+    std::string page = valuesPageHead(pictureFileName);
+    // A formula that is not empty heads its column unchanged, surrounding blanks included.
+    const std::array<std::string, 4> header = {"№", "x", orDash(formula1), orDash(formula2)};
+    page += TRDATA(kWidths, header, kAligns, "tblh");
+    for (const ValueRow& row : rows) {
+        const std::array<std::string, 4> cells = {withoutLeadingBlanks(row[0]), row[1], orDash(row[2]),
+                                                  orDash(row[3])};
+        page += TRDATA(kWidths, cells, kAligns, "tblr");
+    }
+    page += kEnd;
+    return page;
+}
+
+} // namespace curvix
