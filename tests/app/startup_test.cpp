@@ -1,0 +1,93 @@
+#include "app/startup.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace curvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ArgumentCase {
+    const char* argument;
+    bool detailed;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out)
+{
+    *out << '"' << c.argument << "\" -> " << (c.detailed ? "detailed" : "short");
+}
+
+class DetailedReportsArgument : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(DetailedReportsArgument, IsAPrefixTestAfterTrimming)
+{
+    EXPECT_EQ(argumentSwitchesDetailedReports(GetParam().argument), GetParam().detailed)
+        << '"' << GetParam().argument << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, DetailedReportsArgument,
+                         ::testing::Values(ArgumentCase{"d", true}, ArgumentCase{"D", true},
+                                           ArgumentCase{"debug", true}, ArgumentCase{"Dx", true},
+                                           ArgumentCase{" debug", true},
+                                           ArgumentCase{"\t\r\n d ", true},
+                                           ArgumentCase{"", false}, ArgumentCase{"xd", false},
+                                           ArgumentCase{"   ", false}, ArgumentCase{"-d", false},
+                                           ArgumentCase{"Д", false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+class UserFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    AppState state = AppState::forFolder(dir.path().toStdString());
+};
+
+TEST_F(UserFiles, MissingFormulaListIsWrittenWithExactlyTheThreeSampleLines)
+{
+    prepareUserFiles(state);
+    const std::string bytes = readWhole(state.FILEUSERF);
+    EXPECT_EQ(bytes.size(), 56u);
+    EXPECT_EQ(bytes, "Abs(Abs(x^2-2x)-3)\r\nx^3-3x^2+4\r\nSin(x)+Sin(x/2)+Sin(x/4)");
+}
+
+TEST_F(UserFiles, ExistingFormulaListIsLeftAsTheUserLeftItEvenWhenEmpty)
+{
+    for (const std::string& content : {std::string(), std::string("x^2\r\n")}) {
+        { std::ofstream(state.FILEUSERF, std::ios::binary) << content; }
+        prepareUserFiles(state);
+        EXPECT_EQ(readWhole(state.FILEUSERF), content);
+    }
+}
+
+TEST_F(UserFiles, LinkNamedLikeTheFormulaListIsNotWrittenThrough)
+{
+    const fs::path elsewhere = fs::path(dir.path().toStdString()) / "elsewhere.txt";
+    fs::create_symlink(elsewhere, state.FILEUSERF);
+    prepareUserFiles(state);
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+TEST_F(UserFiles, MissingOutputFolderIsCreatedEmptyAndAnExistingOneIsLeftAlone)
+{
+    prepareUserFiles(state);
+    ASSERT_TRUE(fs::is_directory(state.PATHGRAPH));
+    EXPECT_TRUE(fs::is_empty(state.PATHGRAPH));
+
+    const fs::path kept = fs::path(state.PATHGRAPH) / "Graph.htm";
+    { std::ofstream(kept) << "page"; }
+    prepareUserFiles(state);
+    EXPECT_EQ(readWhole(kept), "page");
+}
+
+} // namespace
+} // namespace curvix
