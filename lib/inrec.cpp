@@ -1,0 +1,147 @@
+#include "lib/inrec.h"
+
+#include "lib/funwin.h"
+#include "platform/kit/button.h"
+#include "platform/kit/label.h"
+#include "platform/kit/settings.h"
+#include "platform/kit/window.h"
+
+#include <QString>
+#include <algorithm>
+
+namespace curvix {
+
+namespace {
+
+DialogColours& colours()
+{
+    static DialogColours c;
+    return c;
+}
+
+constexpr int kLineHeight = 20;
+constexpr int kMinimumWidth = 350;
+constexpr int kCharacterWidth = 8;
+constexpr int kButtonWidth = 120;
+constexpr int kButtonHeight = 25;
+
+// The lines of a text for the box's size: runs of CR and LF are one break, empty pieces no lines.
+QStringList linesOf(const QString& text)
+{
+    QStringList lines;
+    QString current;
+    for (QChar c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!current.isEmpty())
+                lines << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        lines << current;
+    return lines;
+}
+
+// Characters, not UTF-16 units: a character outside the basic plane counts once.
+int characters(const QString& line)
+{
+    return static_cast<int>(line.toUcs4().size());
+}
+
+} // namespace
+
+void setDialogColours(const DialogColours& c) { colours() = c; }
+const DialogColours& dialogColours() { return colours(); }
+
+MessageBoxLayout messageBoxLayout(const std::string& text, int style)
+{
+    if (style < 0 || style > 2)
+        style = 1;
+    const QStringList lines = linesOf(QString::fromStdString(text));
+    int longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, characters(line));
+
+    MessageBoxLayout layout;
+    layout.lines = static_cast<int>(lines.size());
+    layout.textHeight = kLineHeight * layout.lines;
+    layout.width = std::max(kMinimumWidth, kCharacterWidth * longest);
+    static constexpr int kTop[] = {15, 35, 20};
+    static constexpr int kExtra[] = {70, 40, 40};
+    layout.textTop = kTop[style];
+    layout.buttonRow = layout.textTop + layout.textHeight + 10;
+    layout.height = layout.buttonRow + kExtra[style];
+    return layout;
+}
+
+int MSGMY(const std::string& title, const std::string& text, const std::vector<std::string>& buttons, int style)
+{
+    if (style < 0 || style > 2)
+        style = 1;
+    const bool pair = buttons.size() >= 2;
+    const MessageBoxLayout box = messageBoxLayout(text, style);
+    const DialogColours& c = colours();
+    const QString qtitle = QString::fromStdString(title);
+    int result = 2;
+
+    kit::WindowSpec spec;
+    spec.name = "WinMsg";
+    spec.kind = kit::WindowKind::Modal;
+    spec.frame = style == 0 ? kit::Frame::CaptionNoSystemMenu : kit::Frame::None;
+    spec.caption = style == 0 ? QStringLiteral("   ") + qtitle : QString();
+    spec.width = box.width;
+    spec.height = box.height;
+    spec.background = c.background;
+    spec.font = kit::font(QStringLiteral("Arial"), 10);
+    kit::Window* win = kit::Window::define(spec);
+    const int W = box.width;
+
+    if (style == 1) {
+        auto* strip = win->add<kit::Label>("lblTit", QRect(0, 2, W, 25));
+        strip->setText(qtitle);
+        strip->setTextFormat(Qt::PlainText);
+        strip->setTextColor(Qt::white);
+        strip->setBackgroundColor(c.frame);
+        strip->setAlignment(Qt::AlignCenter);
+        strip->setClickAction([win] { MOVEACTIVEWINDOW(win); });
+        auto* line = win->add<kit::Label>("Line1", QRect(0, 25, W, 1));
+        line->setBackgroundColor(Qt::white);
+    }
+
+    auto* message = win->add<kit::Label>("lblMess", QRect(0, box.textTop, W, box.textHeight));
+    message->setTextFormat(Qt::PlainText);
+    message->setText(QString::fromStdString(text).replace("\r\n", "\n").replace('\r', '\n'));
+    message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The message holds the focus, so that no button does and Enter presses none.
+    message->setFocusPolicy(Qt::ClickFocus);
+
+    auto addButton = [&](const char* name, int column, const QString& caption, int value) {
+        auto* button = win->add<kit::Button>(name, QRect(column, box.buttonRow, kButtonWidth, kButtonHeight));
+        button->setText(caption);
+        button->setFaceColor(c.buttonFace);
+        button->setAction([win, &result, value] {
+            result = value;
+            win->release();
+        });
+    };
+    if (pair) {
+        addButton("But1", W / 2 - 125, QString::fromStdString(buttons[0]), 1);
+        addButton("But2", W / 2 + 5, QString::fromStdString(buttons[1]), 2);
+    } else {
+        addButton("But1", W / 2 - 60, QStringLiteral("Ok"), 2);
+    }
+
+    if (style > 0) {
+        const QSize outer = win->outerSize();
+        LBLBOX("lblW", 0, 0, outer.height() - 2, outer.width() - 2, 2, {c.frame, c.frame});
+    }
+    win->endDefinition();
+    win->center();
+    message->setFocus();
+    win->activate();
+    return result;
+}
+
+} // namespace curvix

@@ -1,0 +1,42 @@
+#pragma once
+// The program's own message box, through which every command talks to the user outside the
+// main window.
+
+#include <QColor>
+#include <string>
+#include <vector>
+
+namespace curvix {
+
+/// The colours of the library's dialogs: the application's window colours `ACLR`, in its order.
+struct DialogColours {
+    QColor buttonFace{220, 220, 224}; ///< `ACLR`[1]
+    QColor background{210, 212, 216}; ///< `ACLR`[2]
+    QColor frame{128, 164, 196};      ///< `ACLR`[3]: title strip and frame of the captionless boxes
+};
+
+/// \brief Sets the colours the library's dialogs use from now on (start-up hands `ACLR` over).
+void setDialogColours(const DialogColours& colours);
+const DialogColours& dialogColours();
+
+/// The sizes of a message box, as MSGMY lays it out (W and H are outer sizes).
+struct MessageBoxLayout {
+    int lines = 0;       ///< n: lines of the text
+    int textTop = 0;     ///< T
+    int textHeight = 0;  ///< h = 20 n
+    int width = 0;       ///< W
+    int height = 0;      ///< H
+    int buttonRow = 0;   ///< B
+};
+
+/// \brief The layout of a box with that text in that style (0, 1 or 2; others count as 1).
+MessageBoxLayout messageBoxLayout(const std::string& text, int style);
+
+/// \brief `MSGMY`: a modal box `WinMsg` with the text and either one button "Ok" (buttons empty) or
+/// the two given buttons. Style 0 has a caption bar with the title, 1 is captionless with a title
+/// strip and a frame, 2 captionless with a frame and no title. Returns 1 when the first of two
+/// buttons closed it, 2 for the second, for "Ok" and for any other way of closing.
+int MSGMY(const std::string& title, const std::string& text, const std::vector<std::string>& buttons = {},
+          int style = 1);
+
+} // namespace curvix

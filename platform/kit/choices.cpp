@@ -1,0 +1,173 @@
+#include "platform/kit/choices.h"
+
+#include "platform/kit/focus.h"
+#include "platform/kit/settings.h"
+
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRadioButton>
+
+namespace curvix::kit {
+
+Spinner::Spinner(QWidget* parent) : QSpinBox(parent) {}
+
+void Spinner::setChangeAction(std::function<void()> action)
+{
+    connect(this, &QSpinBox::valueChanged, this, [action = std::move(action)](int) {
+        if (action)
+            action();
+    });
+}
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void ComboBox::setChangeAction(std::function<void()> action)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, [action = std::move(action)](int) {
+        if (action)
+            action();
+    });
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    QComboBox::keyPressEvent(event);
+    applyEnterRule(this, event);
+}
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+void CheckBox::setChangeAction(std::function<void()> action)
+{
+    connect(this, &QCheckBox::toggled, this, [action = std::move(action)](bool) {
+        if (action)
+            action();
+    });
+}
+
+void CheckBox::keyPressEvent(QKeyEvent* event)
+{
+    QCheckBox::keyPressEvent(event);
+    applyEnterRule(this, event);
+}
+
+RadioGroup::RadioGroup(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this))
+{
+    group_->setExclusive(true);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && changeAction_)
+            changeAction_();
+    });
+}
+
+void RadioGroup::setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing)
+{
+    for (QAbstractButton* b : group_->buttons()) {
+        group_->removeButton(b);
+        delete b;
+    }
+    const int optionHeight = vertical ? spacing : height();
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* option = new QRadioButton(texts[i], this);
+        option->setGeometry(vertical ? 0 : i * optionWidth, vertical ? i * spacing : 0, optionWidth,
+                            optionHeight > 0 ? optionHeight : option->sizeHint().height());
+        option->show();
+        group_->addButton(option, i + 1);
+    }
+    const int count = static_cast<int>(texts.size());
+    resize(vertical ? optionWidth : optionWidth * count,
+           vertical ? spacing * count : std::max(height(), optionHeight));
+}
+
+int RadioGroup::value() const
+{
+    const int id = group_->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+void RadioGroup::setValue(int option)
+{
+    if (QAbstractButton* b = group_->button(option))
+        b->setChecked(true);
+}
+
+int RadioGroup::optionCount() const
+{
+    return static_cast<int>(group_->buttons().size());
+}
+
+QWidget* RadioGroup::option(int n) const
+{
+    return group_->button(n);
+}
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+QString ListBox::itemText(int n) const
+{
+    const QListWidgetItem* entry = item(n - 1);
+    return entry ? entry->text() : QString();
+}
+
+void ListBox::deleteEntry(int n)
+{
+    delete takeItem(n - 1);
+}
+
+void ListBox::setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items)
+{
+    menu_ = std::move(items);
+}
+
+void ListBox::setDoubleClickAction(std::function<void()> action)
+{
+    connect(this, &QListWidget::itemDoubleClicked, this, [action = std::move(action)](QListWidgetItem*) {
+        if (action)
+            action();
+    });
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (menu_.empty()) {
+        QListWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    for (const auto& [text, action] : menu_) {
+        QAction* entry = menu.addAction(text);
+        connect(entry, &QAction::triggered, this, [action = action] {
+            if (action)
+                action();
+        });
+    }
+    menu.exec(event->globalPos());
+}
+
+DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(qtDateFormat());
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event)
+{
+    QDateEdit::keyPressEvent(event);
+    applyEnterRule(this, event);
+}
+
+TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent) {}
+
+void TimeBox::keyPressEvent(QKeyEvent* event)
+{
+    QTimeEdit::keyPressEvent(event);
+    applyEnterRule(this, event);
+}
+
+} // namespace curvix::kit

@@ -1,0 +1,115 @@
+#pragma once
+// The kit's choice controls: spinner, drop-down list, check box, radio group, list box with a
+// context menu, date and time pickers. Values are counted from 1 like the rest of the program.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTimeEdit>
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+
+namespace curvix::kit {
+
+class Spinner : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit Spinner(QWidget* parent = nullptr);
+    void setChangeAction(std::function<void()> action);
+};
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+    /// \brief "Value": the position of the chosen item from 1, 0 when none.
+    int value() const { return currentIndex() + 1; }
+    void setValue(int position) { setCurrentIndex(position - 1); }
+    void setChangeAction(std::function<void()> action);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(QWidget* parent = nullptr);
+    bool value() const { return isChecked(); }
+    void setValue(bool on) { setChecked(on); }
+    void setChangeAction(std::function<void()> action);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+/// Options laid out from the group's top-left corner, each optionWidth wide, in one row or one
+/// under the other `spacing` pixels apart.
+class RadioGroup : public QWidget {
+    Q_OBJECT
+public:
+    explicit RadioGroup(QWidget* parent = nullptr);
+    void setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing);
+    /// \brief "Value": the chosen option from 1, 0 when none.
+    int value() const;
+    void setValue(int option);
+    int optionCount() const;
+    QWidget* option(int n) const;
+    void setChangeAction(std::function<void()> action) { changeAction_ = std::move(action); }
+
+private:
+    QButtonGroup* group_;
+    std::function<void()> changeAction_;
+};
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+    /// \brief "Value": the selected entry from 1, 0 when none.
+    int value() const { return currentRow() + 1; }
+    void setValue(int n) { setCurrentRow(n - 1); }
+    int itemCount() const { return count(); }
+    /// \brief "Item" n (from 1); "" outside the list.
+    QString itemText(int n) const;
+    /// \brief "AddItem" appends an entry; "DeleteItem" removes entry n (from 1).
+    void addEntry(const QString& text) { addItem(text); }
+    void deleteEntry(int n);
+    /// \brief The context menu of the right mouse button: items and their actions, in order.
+    void setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items);
+    void setDoubleClickAction(std::function<void()> action);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::vector<std::pair<QString, std::function<void()>>> menu_;
+};
+
+/// A date entry in the kit's date format (as set when it is created) with a calendar popup.
+class DateBox : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateBox(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TimeBox : public QTimeEdit {
+    Q_OBJECT
+public:
+    explicit TimeBox(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace curvix::kit

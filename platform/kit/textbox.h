@@ -1,0 +1,74 @@
+#pragma once
+// Text boxes: the plain text entry, which follows the kit's Insert toggle, and the numeric box with
+// an input mask of "9"s and one point, such as "99999.99".
+
+#include <QLineEdit>
+#include <functional>
+#include <string_view>
+
+namespace curvix::kit {
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    /// \brief "Value": the text exactly as typed.
+    QString value() const { return text(); }
+    void setValue(const QString& value) { setText(value); }
+    /// \brief "CARETPOS": the number of characters before the caret.
+    int caretPos() const { return cursorPosition(); }
+    void setCaretPos(int position) { setCursorPosition(position); }
+
+    void setTextColor(const QColor& color);
+    /// \brief Runs the action each time the box gets the keyboard focus.
+    void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    std::function<void()> gotFocusAction_;
+};
+
+/// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
+/// after it. While editing, the box takes no more digits before and after the point than the mask
+/// has positions, and a minus sign takes one of the positions before it. Leaving the box lays its
+/// text out by the mask again.
+class MaskedBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MaskedBox(QWidget* parent = nullptr);
+
+    /// \brief Sets the mask ("99999.99", "999.99"...) and lays the current value out by it.
+    void setMask(const QString& mask);
+    QString mask() const { return mask_; }
+
+    /// \brief "Value": of the text only digits, the point and the minus sign count; that is read as a
+    /// number, laid out by the mask and read again: the number the box shows, to the mask's decimals.
+    double value() const;
+    /// \brief Shows the number laid out by the mask.
+    void setValue(double value);
+
+    void setTextColor(const QColor& color);
+    /// \brief Runs the action each time the box gets the keyboard focus.
+    void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
+
+    /// \brief The number laid out by a mask: right-aligned digits, rounded half away from zero to the
+    /// mask's decimals; asterisks in every digit position (the point kept) when it does not fit.
+    static QString layout(double value, const QString& mask);
+    /// \brief The number at the start of a text made of its digits, point and minus sign only.
+    static double read(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString mask_ = "99999.99";
+    std::function<void()> gotFocusAction_;
+};
+
+} // namespace curvix::kit

@@ -1,0 +1,315 @@
+#include "platform/kit/window.h"
+
+#include "platform/kit/metrics.h"
+#include "platform/kit/picture.h"
+#include "platform/kit/settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QPalette>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+#include <cctype>
+
+namespace curvix::kit {
+
+namespace {
+
+// Windows not yet released, in order of definition. A window leaves it when released or destroyed.
+std::vector<Window*>& registry()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+
+std::vector<Window*>& definitionStack()
+{
+    static std::vector<Window*> stack;
+    return stack;
+}
+
+// Modal windows whose nested loop runs, innermost last.
+std::vector<Window*>& modalStack()
+{
+    static std::vector<Window*> stack;
+    return stack;
+}
+
+QPointer<Window>& mainWindowPointer()
+{
+    static QPointer<Window> main;
+    return main;
+}
+
+bool& mainLoopRunning()
+{
+    static bool running = false;
+    return running;
+}
+
+void forget(Window* w)
+{
+    for (auto* list : {&registry(), &definitionStack(), &modalStack()})
+        list->erase(std::remove(list->begin(), list->end(), w), list->end());
+}
+
+Qt::WindowFlags flagsFor(const WindowSpec& spec)
+{
+    Qt::WindowFlags flags = spec.kind == WindowKind::Main ? Qt::Window : Qt::Dialog;
+    switch (spec.frame) {
+    case Frame::Caption:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint;
+        if (spec.minimizeBox)
+            flags |= Qt::WindowMinimizeButtonHint;
+        break;
+    case Frame::CaptionNoSystemMenu:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case Frame::None:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    }
+    return flags;
+}
+
+QWidget* ownerFor(WindowKind kind)
+{
+    if (kind == WindowKind::Main)
+        return nullptr;
+    if (Window* modal = openModalWindow())
+        return modal;
+    return mainWindow();
+}
+
+} // namespace
+
+std::string foldName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+Window* Window::define(const WindowSpec& spec)
+{
+    if (Window* old = kit::window(spec.name))
+        old->release();
+    auto* w = new Window(spec, ownerFor(spec.kind));
+    registry().push_back(w);
+    definitionStack().push_back(w);
+    if (spec.kind == WindowKind::Main)
+        mainWindowPointer() = w;
+    return w;
+}
+
+Window::Window(const WindowSpec& spec, QWidget* owner)
+    : QWidget(owner, flagsFor(spec)), name_(spec.name), kind_(spec.kind), frame_(spec.frame)
+{
+    setObjectName(QString::fromStdString(spec.name));
+    setWindowTitle(spec.caption);
+    if (spec.background.isValid()) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, spec.background);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+    if (!spec.font.family().isEmpty())
+        setFont(spec.font);
+    const QString icon = spec.icon.isEmpty() ? defaultIcon() : spec.icon;
+    if (!icon.isEmpty()) {
+        const QPixmap pixmap = loadPicture(icon);
+        if (!pixmap.isNull())
+            setWindowIcon(QIcon(pixmap));
+    }
+    setOuterSize(spec.width, spec.height);
+}
+
+Window::~Window()
+{
+    forget(this);
+}
+
+void Window::endDefinition()
+{
+    auto& stack = definitionStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+}
+
+QSize Window::clientSizeFor(int outerWidth, int outerHeight) const
+{
+    if (frame_ == Frame::None)
+        return {std::max(outerWidth, 0), std::max(outerHeight, 0)};
+    return {std::max(outerWidth - kFrameExtraWidth, 0), std::max(outerHeight - kFrameExtraHeight, 0)};
+}
+
+QSize Window::outerSize() const
+{
+    if (frame_ == Frame::None)
+        return size();
+    return size() + QSize(kFrameExtraWidth, kFrameExtraHeight);
+}
+
+void Window::setOuterSize(int width, int height)
+{
+    setFixedSize(clientSizeFor(width, height));
+}
+
+void Window::registerControl(QWidget* control, const std::string& name, const QRect& geometry)
+{
+    control->setObjectName(QString::fromStdString(name));
+    if (!geometry.isNull())
+        control->setGeometry(geometry);
+    controls_.push_back(control);
+    controlNames_.push_back(foldName(name));
+    // A control destroyed before its window must not stay findable.
+    connect(control, &QObject::destroyed, this, [this](QObject* gone) {
+        for (std::size_t i = 0; i < controls_.size(); ++i) {
+            if (controls_[i] == gone) {
+                controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(i));
+                controlNames_.erase(controlNames_.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    });
+}
+
+QWidget* Window::control(std::string_view name) const
+{
+    const std::string folded = foldName(name);
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controlNames_[i] == folded)
+            return controls_[i];
+    return nullptr;
+}
+
+std::string Window::controlName(const QWidget* control) const
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == control)
+            return controls_[i]->objectName().toStdString();
+    return {};
+}
+
+void Window::center()
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect full = s->geometry();
+    const QRect work = s->availableGeometry();
+    const QSize outer = outerSize();
+    move(full.x() + (full.width() - outer.width()) / 2, work.y() + (work.height() - outer.height()) / 2);
+}
+
+int Window::activate()
+{
+    if (released_)
+        return 0;
+    endDefinition();
+    if (!focusWidget()) {
+        for (QWidget* c : controls_) {
+            if ((c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && !c->isHidden()) {
+                c->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    if (kind_ == WindowKind::Main) {
+        show();
+        raise();
+        activateWindow();
+        mainLoopRunning() = true;
+        const int code = QApplication::exec();
+        mainLoopRunning() = false;
+        return code;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    loop_ = &loop;
+    modalStack().push_back(this);
+    show();
+    raise();
+    activateWindow();
+    if (!released_)
+        loop.exec(QEventLoop::DialogExec);
+    loop_ = nullptr;
+    auto& stack = modalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    return 0;
+}
+
+void Window::release()
+{
+    if (released_)
+        return;
+    released_ = true;
+    forget(this);
+    if (kind_ == WindowKind::Main) {
+        // Closing the main window releases every window and ends the application's loop.
+        for (Window* other : windows())
+            other->release();
+        if (mainLoopRunning())
+            QCoreApplication::exit(0);
+    }
+    hide();
+    if (loop_)
+        loop_->quit();
+    emit releasedSignal();
+    deleteLater();
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    release();
+}
+
+void Window::addHotKey(const QKeySequence& key, std::function<void()> action)
+{
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+Window* window(std::string_view name)
+{
+    const std::string folded = foldName(name);
+    for (Window* w : registry())
+        if (foldName(w->name()) == folded)
+            return w;
+    return nullptr;
+}
+
+Window* definingWindow()
+{
+    auto& stack = definitionStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+Window* mainWindow()
+{
+    Window* w = mainWindowPointer().data();
+    return (w && !w->isReleased()) ? w : nullptr;
+}
+
+Window* openModalWindow()
+{
+    auto& stack = modalStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+std::vector<Window*> windows()
+{
+    return registry();
+}
+
+} // namespace curvix::kit
