@@ -10,6 +10,9 @@ namespace curvix {
 
 /// The count of decimals given to every computed double without a rule of its own.
 inline constexpr unsigned kDefaultDecimals = 2;
+/// The largest count of decimals a number keeps; larger counts (sums of many products,
+/// texts with hundreds of decimals) are stored as this.
+inline constexpr unsigned kMaxDecimals = 254;
 
 struct DECNUM {
     enum class Kind { Integer, Double };
@@ -36,7 +39,8 @@ unsigned widthRule(const DECNUM& n);
 
 // ---- texts -------------------------------------------------------------------------------
 
-/// \brief The own text of n without leading blanks; "" when n is not a number.
+/// \brief The own text of n without leading blanks; "" only when that text has no positions
+/// at all (width 0, no decimals). Infinities and not-a-number show asterisks.
 std::string DNTEXT(const DECNUM& n);
 /// \brief The own text of n right-aligned in its own width, with its own decimals.
 std::string DNSTR(const DECNUM& n);
@@ -53,8 +57,11 @@ DECNUM DNVAL(std::string_view text);
 std::string layoutFixed(const DECNUM& n, unsigned positions, unsigned decimals);
 
 // ---- operations while a formula is evaluated --------------------------------------------
-// Division and remainder by zero are the evaluator's business (it gives the integer 0);
-// these functions assume a non-zero divisor.
+// A divisor that counts as zero is the evaluator's business (it sets its zero-divisor mark);
+// evalDiv/evalMod and foldDiv/foldMod then give the integer 0 themselves, never a trap.
+
+/// \brief True for a divisor that counts as zero: the integer 0, a double 0 or not-a-number.
+bool countsAsZero(const DECNUM& divisor);
 
 DECNUM evalAdd(const DECNUM& a, const DECNUM& b);
 DECNUM evalSub(const DECNUM& a, const DECNUM& b);
@@ -93,7 +100,8 @@ DECNUM numInt(const DECNUM& a);
 DECNUM numRound(const DECNUM& a, int d);
 DECNUM numMax(const DECNUM& a, const DECNUM& b);
 DECNUM numMin(const DECNUM& a, const DECNUM& b);
-/// \brief Remainder with the divisor's sign, as a double with 2 decimals.
+/// \brief Remainder with the divisor's sign, as a double with 2 decimals (not-a-number
+/// for a zero divisor).
 DECNUM numMod(const DECNUM& a, const DECNUM& b);
 
 } // namespace curvix
