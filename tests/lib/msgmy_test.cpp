@@ -1,0 +1,305 @@
+#include "lib/funwin.h"
+#include "lib/inrec.h"
+#include "platform/kit/button.h"
+#include "platform/kit/label.h"
+#include "platform/kit/window.h"
+#include "tests/support/modal.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace curvix {
+namespace {
+
+using kit::Label;
+using kit::Window;
+
+// ---- sizes --------------------------------------------------------------------------------
+
+struct LayoutCase {
+    const char* what;
+    std::string text;
+    int style;
+    int lines, width, height, textTop, buttonRow;
+};
+
+class MessageBoxLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(MessageBoxLayoutTest, SizesFollowTheLinesAndTheLongestLine)
+{
+    const LayoutCase& c = GetParam();
+    const MessageBoxLayout layout = messageBoxLayout(c.text, c.style);
+    EXPECT_EQ(layout.lines, c.lines);
+    EXPECT_EQ(layout.textHeight, 20 * c.lines);
+    EXPECT_EQ(layout.width, c.width);
+    EXPECT_EQ(layout.height, c.height);
+    EXPECT_EQ(layout.textTop, c.textTop);
+    EXPECT_EQ(layout.buttonRow, c.buttonRow);
+}
+
+const std::string k43(43, 'x');
+const std::string k10(10, 'a');
+const std::string k50(50, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, MessageBoxLayoutTest,
+    ::testing::Values(
+        LayoutCase{"one line, style 2", k43, 2, 1, 350, 90, 20, 50},
+        LayoutCase{"one line, style 1", k43, 1, 1, 350, 105, 35, 65},
+        LayoutCase{"one line, style 0", k43, 0, 1, 350, 115, 15, 45},
+        LayoutCase{"44 characters widen the box", std::string(44, 'x'), 2, 1, 352, 90, 20, 50},
+        LayoutCase{"empty text", "", 2, 0, 350, 70, 20, 30},
+        LayoutCase{"only breaks", "\r\n\r\n\n\r", 2, 0, 350, 70, 20, 30},
+        LayoutCase{"lines of 10 and 50", k10 + "\r\n" + k50, 2, 2, 400, 110, 20, 70},
+        LayoutCase{"blank line inside", "a\r\n\r\nb", 2, 2, 350, 110, 20, 70},
+        LayoutCase{"lone CR and lone LF", "a\rb\nc", 2, 3, 350, 130, 20, 90},
+        LayoutCase{"ending in CR LF", "warning\r\n", 1, 1, 350, 105, 35, 65},
+        LayoutCase{"Cyrillic counts characters", std::string(50, ' ') + "Шаг должен быть больше нуля", 2, 1,
+                   8 * 77, 90, 20, 50},
+        LayoutCase{"three lines, style 0", "a\r\nb\r\nc", 0, 3, 350, 155, 15, 85}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+// ---- the real box -------------------------------------------------------------------------
+
+// What the box looked like while it was open.
+struct Seen {
+    QSize outer;
+    QSize client;
+    QString caption;
+    Qt::WindowFlags flags;
+    std::map<std::string, QRect> geometry;
+    std::map<std::string, QString> texts;
+    QString focused;
+    bool modal = false;
+};
+
+Seen look(QWidget* modal)
+{
+    Seen seen;
+    auto* win = qobject_cast<Window*>(modal);
+    if (!win)
+        return seen;
+    seen.outer = win->outerSize();
+    seen.client = win->size();
+    seen.caption = win->windowTitle();
+    seen.flags = win->windowFlags();
+    seen.modal = win->windowModality() == Qt::ApplicationModal;
+    for (QWidget* c : win->controls()) {
+        seen.geometry[c->objectName().toStdString()] = c->geometry();
+        if (auto* l = qobject_cast<QLabel*>(c))
+            seen.texts[c->objectName().toStdString()] = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            seen.texts[c->objectName().toStdString()] = b->text();
+    }
+    if (QWidget* f = win->focusWidget())
+        seen.focused = f->objectName();
+    return seen;
+}
+
+// Looks at the box, then closes it by `how`: a button name, or "" for a close by the window manager.
+int runBox(const std::string& text, const std::vector<std::string>& buttons, int style, const QString& how,
+           Seen& seen)
+{
+    test::Watchdog watchdog(5000);
+    test::whenModal([&seen, how](QWidget* modal) {
+        seen = look(modal);
+        if (how.isEmpty()) {
+            modal->close();
+        } else if (QAbstractButton* b = test::findButton(modal, how)) {
+            QTest::mouseClick(b, Qt::LeftButton);
+        } else {
+            ADD_FAILURE() << "no button " << how.toStdString();
+            modal->close();
+        }
+    });
+    return MSGMY("Curvix-QR", text, buttons, style);
+}
+
+struct ResultCase {
+    const char* what;
+    std::vector<std::string> buttons;
+    const char* press; // "" closes the window otherwise
+    int result;
+};
+
+class MessageBoxResultTest : public ::testing::TestWithParam<std::tuple<ResultCase, int>> {};
+
+TEST_P(MessageBoxResultTest, ReturnsWhichButtonClosedIt)
+{
+    const auto& [c, style] = GetParam();
+    Seen seen;
+    EXPECT_EQ(runBox("Удалить функцию?", c.buttons, style, QString::fromUtf8(c.press), seen), c.result);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(kit::window("WinMsg"), nullptr) << "nothing of the box outlives the call";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStyle, MessageBoxResultTest,
+    ::testing::Combine(::testing::Values(ResultCase{"Ok", {}, "But1", 2}, ResultCase{"OkClosed", {}, "", 2},
+                                         ResultCase{"First", {"Да", "Нет"}, "But1", 1},
+                                         ResultCase{"Second", {"Да", "Нет"}, "But2", 2},
+                                         ResultCase{"PairClosed", {"Да", "Нет"}, "", 2}),
+                       ::testing::Values(0, 1, 2)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).what) + "_style" + std::to_string(std::get<1>(info.param));
+    });
+
+TEST(MessageBox, StyleTwoIsAFramedBoxWithoutTitle)
+{
+    Seen seen;
+    runBox(std::string(43, 'x'), {}, 2, "But1", seen);
+    EXPECT_EQ(seen.outer, QSize(350, 90));
+    EXPECT_EQ(seen.client, QSize(350, 90)) << "a captionless box is all client area";
+    EXPECT_TRUE(seen.flags & Qt::FramelessWindowHint);
+    EXPECT_EQ(seen.geometry.count("lblTit"), 0u);
+    EXPECT_EQ(seen.geometry.count("Line1"), 0u);
+    EXPECT_EQ(seen.geometry["lblMess"], QRect(0, 20, 350, 20));
+    EXPECT_EQ(seen.geometry["But1"], QRect(115, 50, 120, 25));
+    EXPECT_EQ(seen.texts["But1"], "Ok");
+    EXPECT_EQ(seen.geometry["lblW1"], QRect(0, 0, 348, 2));
+    EXPECT_EQ(seen.geometry["lblW2"], QRect(0, 0, 2, 88));
+    EXPECT_EQ(seen.geometry["lblW3"], QRect(0, 88, 348, 2));
+    EXPECT_EQ(seen.geometry["lblW4"], QRect(348, 0, 2, 90));
+    EXPECT_EQ(seen.focused, "lblMess") << "no button holds the focus";
+}
+
+TEST(MessageBox, StyleOneHasTitleStripLineAndFrame)
+{
+    Seen seen;
+    runBox("Шаг должен быть больше нуля", {"Да", "Нет"}, 1, "But2", seen);
+    EXPECT_EQ(seen.outer, QSize(350, 105));
+    EXPECT_EQ(seen.geometry["lblTit"], QRect(0, 2, 350, 25));
+    EXPECT_EQ(seen.texts["lblTit"], "Curvix-QR");
+    EXPECT_EQ(seen.geometry["Line1"], QRect(0, 25, 350, 1));
+    EXPECT_EQ(seen.geometry["lblMess"], QRect(0, 35, 350, 20));
+    EXPECT_EQ(seen.geometry["But1"], QRect(50, 65, 120, 25));
+    EXPECT_EQ(seen.geometry["But2"], QRect(180, 65, 120, 25));
+    EXPECT_EQ(seen.texts["But1"], "Да");
+    EXPECT_EQ(seen.texts["But2"], "Нет");
+    EXPECT_EQ(seen.geometry["lblW3"], QRect(0, 103, 348, 2));
+    EXPECT_EQ(seen.geometry["lblW4"], QRect(348, 0, 2, 105));
+}
+
+TEST(MessageBox, StyleZeroHasACaptionAndNoFrame)
+{
+    Seen seen;
+    runBox("x", {}, 0, "But1", seen);
+    EXPECT_EQ(seen.outer, QSize(350, 115)) << "outer size, caption bar included";
+    EXPECT_EQ(seen.caption, "   Curvix-QR");
+    EXPECT_FALSE(seen.flags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(seen.flags & Qt::WindowCloseButtonHint) << "no window menu, so no close box";
+    EXPECT_EQ(seen.geometry.count("lblW1"), 0u);
+    EXPECT_EQ(seen.geometry["lblMess"], QRect(0, 15, 350, 20));
+    EXPECT_EQ(seen.geometry["But1"], QRect(115, 45, 120, 25));
+}
+
+TEST(MessageBox, TwoLinesOfTenAndFifty)
+{
+    Seen seen;
+    runBox(std::string(10, 'a') + "\r\n" + std::string(50, 'b'), {}, 2, "But1", seen);
+    EXPECT_EQ(seen.outer, QSize(400, 110));
+    EXPECT_EQ(seen.geometry["But1"], QRect(140, 70, 120, 25));
+    EXPECT_EQ(seen.texts["lblMess"], QString(10, 'a') + "\n" + QString(50, 'b'));
+}
+
+TEST(MessageBox, EmptyTextGivesAnEmptyTextArea)
+{
+    Seen seen;
+    runBox("", {}, 2, "But1", seen);
+    EXPECT_EQ(seen.outer, QSize(350, 70));
+    EXPECT_EQ(seen.geometry["But1"].y(), 30);
+    EXPECT_EQ(seen.geometry["lblMess"].height(), 0);
+}
+
+TEST(MessageBox, TextIsShownAsPlainText)
+{
+    Seen seen;
+    runBox("<b>x</b> & y", {}, 2, "But1", seen);
+    EXPECT_EQ(seen.texts["lblMess"], "<b>x</b> & y");
+}
+
+TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
+{
+    test::Watchdog watchdog(5000);
+    kit::WindowSpec spec;
+    spec.name = "WinInPut";
+    spec.width = 400;
+    spec.height = 300;
+    Window* dialog = Window::define(spec);
+    dialog->endDefinition();
+    int inner = 0;
+    QWidget* owner = nullptr;
+    bool dialogStillOpen = false;
+    QTimer::singleShot(0, dialog, [&] {
+        test::whenModal([&](QWidget* box) {
+            owner = box->parentWidget();
+            QTest::mouseClick(test::findButton(box, "But1"), Qt::LeftButton);
+        });
+        inner = MSGMY("t", "Введите значение", {"Да", "Нет"}, 1);
+        dialogStillOpen = kit::openModalWindow() == dialog;
+        dialog->release();
+    });
+    dialog->activate();
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(owner, dialog) << "the box is owned by the open modal window";
+    EXPECT_TRUE(dialogStillOpen);
+}
+
+// ---- LBLBOX -------------------------------------------------------------------------------
+
+TEST(LabelFrame, FourLabelsAlongTheEdges)
+{
+    kit::WindowSpec spec;
+    spec.name = "WinFrame";
+    spec.frame = kit::Frame::None;
+    spec.width = 200;
+    spec.height = 100;
+    Window* w = Window::define(spec);
+    LBLBOX("lblB", 10, 20, 60, 120, 3, {QColor(255, 255, 255), QColor(0, 0, 0)});
+    w->endDefinition();
+    struct Edge {
+        const char* name;
+        QRect geometry;
+        QColor colour;
+    };
+    for (const Edge& e : {Edge{"lblb1", {20, 10, 100, 3}, Qt::white}, Edge{"lblB2", {20, 10, 3, 50}, Qt::white},
+                          Edge{"LBLB3", {20, 60, 100, 3}, Qt::black}, Edge{"lblB4", {120, 10, 3, 53}, Qt::black}}) {
+        auto* label = w->find<Label>(e.name);
+        ASSERT_NE(label, nullptr) << e.name;
+        EXPECT_EQ(label->geometry(), e.geometry) << e.name;
+        EXPECT_TRUE(label->autoFillBackground()) << e.name;
+        EXPECT_EQ(label->palette().color(QPalette::Window), e.colour) << e.name;
+        EXPECT_TRUE(label->text().isEmpty());
+    }
+    w->release();
+}
+
+TEST(LabelFrame, OutsideAWindowDefinitionDoesNothing)
+{
+    kit::WindowSpec spec;
+    spec.name = "WinDone";
+    spec.width = 200;
+    spec.height = 100;
+    Window* w = Window::define(spec);
+    w->endDefinition();
+    LBLBOX("lblX", 0, 0, 10, 10, 1, {Qt::red, Qt::red});
+    EXPECT_EQ(w->find<Label>("lblX1"), nullptr);
+    w->release();
+}
+
+TEST(MoveActiveWindow, WithoutAnyWindowDoesNothing)
+{
+    MOVEACTIVEWINDOW(nullptr);
+    SUCCEED();
+}
+
+} // namespace
+} // namespace curvix

@@ -1,0 +1,19 @@
+#include "tests/support/tempfolder.h"
+
+#include <QFile>
+
+namespace curvix::test {
+
+QByteArray TempFolder::read(const QString& name) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool TempFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace curvix::test

@@ -1,0 +1,25 @@
+#pragma once
+// A temporary folder for the files a test makes the program write; removed with its contents.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace curvix::test {
+
+class TempFolder {
+public:
+    TempFolder() : dir_(QDir::tempPath() + QStringLiteral("/curvix-test-XXXXXX")) {}
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+    /// \brief The full name of a file in the folder.
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    /// \brief The whole content of a file of the folder (empty when missing).
+    QByteArray read(const QString& name) const;
+    /// \brief Writes the bytes as the whole file; false on failure.
+    bool write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace curvix::test
