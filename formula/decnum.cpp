@@ -11,8 +11,10 @@
 // Every digit and rounding rule below depends on each double operation being rounded on its
 // own. The build uses no fused multiply-add (no -march with FMA); keep it that way for this file.
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 constexpr double kWideAbove = 9999999999.0;
 constexpr double kWideBelow = -999999999.0;
@@ -29,7 +31,7 @@ constexpr double kTwoPow64 = 18446744073709551616.0;
 constexpr double kWholeFactor = 1.0 + 0x1p-52;
 
 constexpr std::array<double, 16> kExactPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 double powerOfTen(std::uint64_t exponent)
 {
@@ -142,7 +144,8 @@ void appendWholeDigits(double whole, std::vector<unsigned char>& digits)
         return;
     }
     std::array<char, 320> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), whole, std::chars_format::fixed, 0);
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), whole, std::chars_format::fixed, 0);
     for (const char* p = text.data(); p != result.ptr; ++p)
         digits.push_back(static_cast<unsigned char>(*p - '0'));
 }
@@ -336,7 +339,8 @@ std::string DNMASK(const DECNUM& n, std::string_view mask)
 {
     const std::size_t point = mask.find('.');
     const std::string_view before = mask.substr(0, point);
-    const std::string_view after = point == std::string_view::npos ? std::string_view{} : mask.substr(point + 1);
+    const std::string_view after =
+        point == std::string_view::npos ? std::string_view{} : mask.substr(point + 1);
     const auto wholeNines = static_cast<unsigned>(std::count(before.begin(), before.end(), '9'));
     const auto decimalNines = static_cast<unsigned>(std::count(after.begin(), after.end(), '9'));
     const unsigned positions = wholeNines + decimalNines + (decimalNines > 0 ? 1 : 0);
@@ -421,7 +425,8 @@ DECNUM DNVAL(std::string_view text)
         double value = 0.0;
         const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
         if (parsed.ec == std::errc::result_out_of_range) {
-            const bool huge = std::any_of(wholeDigits.begin(), wholeDigits.end(), [](char c) { return c != '0'; });
+            const bool huge =
+                std::any_of(wholeDigits.begin(), wholeDigits.end(), [](char c) { return c != '0'; });
             value = huge ? std::numeric_limits<double>::infinity() : 0.0;
             if (negative)
                 value = -value;
@@ -494,7 +499,8 @@ DECNUM evalDiv(const DECNUM& a, const DECNUM& b)
     return makeDouble(a.toDouble() / b.toDouble(), kDefaultDecimals);
 }
 
-namespace {
+namespace
+{
 
 /// a - n*b with n = a/b truncated, exact, with the sign of a; b must not count as zero.
 double truncatedRemainder(const DECNUM& a, const DECNUM& b)
@@ -539,7 +545,8 @@ DECNUM evalNeg(const DECNUM& a)
 
 // ---- folding --------------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 FoldedConst folded(const DECNUM& n, bool defaultMark = false)
 {

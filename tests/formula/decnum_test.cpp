@@ -3,26 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t kMinInt = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMaxInt = std::numeric_limits<std::int64_t>::max();
 
-DECNUM I(std::int64_t v) { return DECNUM::fromInteger(v); }
-DECNUM D(double v, unsigned decimals = kDefaultDecimals) { return DECNUM::fromDouble(v, decimals); }
-FoldedConst CI(std::int64_t v) { return FoldedConst{I(v)}; }
-FoldedConst CD(double v, unsigned decimals) { return FoldedConst{D(v, decimals)}; }
+DECNUM I(std::int64_t v)
+{
+    return DECNUM::fromInteger(v);
+}
+DECNUM D(double v, unsigned decimals = kDefaultDecimals)
+{
+    return DECNUM::fromDouble(v, decimals);
+}
+FoldedConst CI(std::int64_t v)
+{
+    return FoldedConst{I(v)};
+}
+FoldedConst CD(double v, unsigned decimals)
+{
+    return FoldedConst{D(v, decimals)};
+}
 
 const DECNUM kPi = D(3.141592653589793);
 const DECNUM kE = D(2.7182818284, 10);
@@ -37,7 +51,9 @@ struct LayoutCase {
     std::string text;
 };
 
-class Layout : public testing::TestWithParam<LayoutCase> {};
+class Layout : public testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P(Layout, Text)
 {
@@ -45,22 +61,21 @@ TEST_P(Layout, Text)
     EXPECT_EQ(layoutFixed(c.number, c.positions, c.decimals), c.text) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HalfAwayFromZero, Layout,
-    testing::Values(LayoutCase{"0.125 rounds up", D(0.125), 4, 2, "0.13"},
-                    LayoutCase{"-0.125 rounds away", D(-0.125), 5, 2, "-0.13"},
-                    LayoutCase{"0.625", D(0.625), 4, 2, "0.63"},
-                    LayoutCase{"2.5 without decimals", D(2.5), 3, 0, "  3"},
-                    LayoutCase{"-0.5 without decimals", D(-0.5), 3, 0, " -1"},
-                    LayoutCase{"-0.4 without decimals keeps no sign", D(-0.4), 3, 0, "  0"},
-                    LayoutCase{"3.14159 to 4", D(3.14159, 5), 8, 4, "  3.1416"}));
+INSTANTIATE_TEST_SUITE_P(HalfAwayFromZero, Layout,
+                         testing::Values(LayoutCase{"0.125 rounds up", D(0.125), 4, 2, "0.13"},
+                                         LayoutCase{"-0.125 rounds away", D(-0.125), 5, 2, "-0.13"},
+                                         LayoutCase{"0.625", D(0.625), 4, 2, "0.63"},
+                                         LayoutCase{"2.5 without decimals", D(2.5), 3, 0, "  3"},
+                                         LayoutCase{"-0.5 without decimals", D(-0.5), 3, 0, " -1"},
+                                         LayoutCase{"-0.4 without decimals keeps no sign", D(-0.4), 3, 0,
+                                                    "  0"},
+                                         LayoutCase{"3.14159 to 4", D(3.14159, 5), 8, 4, "  3.1416"}));
 
 INSTANTIATE_TEST_SUITE_P(
     RoundingDigitFour, Layout,
     testing::Values(LayoutCase{"1.005 stored below the half", D(1.005), 4, 2, "1.01"},
                     LayoutCase{"1.45 with 1", D(1.45), 3, 1, "1.5"},
-                    LayoutCase{"2.675", D(2.675), 4, 2, "2.68"},
-                    LayoutCase{"8.995", D(8.995), 4, 2, "9.00"},
+                    LayoutCase{"2.675", D(2.675), 4, 2, "2.68"}, LayoutCase{"8.995", D(8.995), 4, 2, "9.00"},
                     LayoutCase{"0.015", D(0.015), 4, 2, "0.02"},
                     LayoutCase{"-1.95 with 1", D(-1.95), 5, 1, " -2.0"},
                     LayoutCase{"a real 4 followed by few 9s", D(1.00499999999), 4, 2, "1.00"},
@@ -70,28 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     SixteenDigits, Layout,
-    testing::Values(LayoutCase{"0.1 + 0.2 with 17", D(0.1 + 0.2), 19, 17, "0.30000000000000000"},
-                    LayoutCase{"1/3 with 20", D(1.0 / 3.0), 22, 20, "0.33333333333333330000"},
-                    LayoutCase{"1234567890123.4567 with 4", D(1234567890123.4567), 18, 4, "1234567890123.4570"},
-                    LayoutCase{"a double above 2^53", D(1.2345678901234567e16), 20, 2, "12345678901234570.00"},
-                    LayoutCase{"an integer shows all its digits", I(12345678901234567), 20, 2,
-                               "12345678901234567.00"},
-                    LayoutCase{"decimals come from repeated x10, which drifts", D(0.99999999999999989), 22,
-                               20, "0.99999999999999980000"},
-                    LayoutCase{"a fraction a hair below 1", D(0.99999999999999989), 4, 2, "1.00"},
-                    LayoutCase{"largest double", D(1.7976931348623157e308), 309, 0,
-                               "1797693134862316" + std::string(293, '0')}));
+    testing::Values(
+        LayoutCase{"0.1 + 0.2 with 17", D(0.1 + 0.2), 19, 17, "0.30000000000000000"},
+        LayoutCase{"1/3 with 20", D(1.0 / 3.0), 22, 20, "0.33333333333333330000"},
+        LayoutCase{"1234567890123.4567 with 4", D(1234567890123.4567), 18, 4, "1234567890123.4570"},
+        LayoutCase{"a double above 2^53", D(1.2345678901234567e16), 20, 2, "12345678901234570.00"},
+        LayoutCase{"an integer shows all its digits", I(12345678901234567), 20, 2, "12345678901234567.00"},
+        LayoutCase{"decimals come from repeated x10, which drifts", D(0.99999999999999989), 22, 20,
+                   "0.99999999999999980000"},
+        LayoutCase{"a fraction a hair below 1", D(0.99999999999999989), 4, 2, "1.00"},
+        LayoutCase{"largest double", D(1.7976931348623157e308), 309, 0,
+                   "1797693134862316" + std::string(293, '0')}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Carries, Layout,
-    testing::Values(LayoutCase{"9.995 in 5", D(9.995), 5, 2, "10.00"},
-                    LayoutCase{"9.995 in 4 overflows", D(9.995), 4, 2, "****"},
-                    LayoutCase{"99.96 in 5 with 1", D(99.96), 5, 1, "100.0"},
-                    LayoutCase{"-9.96 in 5 with 1", D(-9.96), 5, 1, "-10.0"},
-                    LayoutCase{"-9.96 in 4 overflows", D(-9.96), 4, 1, "****"},
-                    LayoutCase{"0.995 in 4", D(0.995), 4, 2, "1.00"},
-                    LayoutCase{"9.6 in 1 overflows", D(9.6), 1, 0, "*"},
-                    LayoutCase{"a carry into a blank", D(9999999999.999), 23, 2, "         10000000000.00"}));
+INSTANTIATE_TEST_SUITE_P(Carries, Layout,
+                         testing::Values(LayoutCase{"9.995 in 5", D(9.995), 5, 2, "10.00"},
+                                         LayoutCase{"9.995 in 4 overflows", D(9.995), 4, 2, "****"},
+                                         LayoutCase{"99.96 in 5 with 1", D(99.96), 5, 1, "100.0"},
+                                         LayoutCase{"-9.96 in 5 with 1", D(-9.96), 5, 1, "-10.0"},
+                                         LayoutCase{"-9.96 in 4 overflows", D(-9.96), 4, 1, "****"},
+                                         LayoutCase{"0.995 in 4", D(0.995), 4, 2, "1.00"},
+                                         LayoutCase{"9.6 in 1 overflows", D(9.6), 1, 0, "*"},
+                                         LayoutCase{"a carry into a blank", D(9999999999.999), 23, 2,
+                                                    "         10000000000.00"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Signs, Layout,
@@ -123,7 +138,9 @@ struct TextCase {
     std::string text;
 };
 
-class OwnText : public testing::TestWithParam<TextCase> {};
+class OwnText : public testing::TestWithParam<TextCase>
+{
+};
 
 TEST_P(OwnText, DNTEXT)
 {
@@ -139,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"integer -999999999 in width 10", I(-999999999), "-999999999"},
                     TextCase{"integer -1000000000 in width 20", I(-1000000000), "-1000000000"},
                     TextCase{"9.99e19", D(9.99e19), "99900000000000000000.00"},
-                    TextCase{"1e20 overflows", D(1e20), k23Stars},
-                    TextCase{"infinity", D(kInf), k23Stars},
+                    TextCase{"1e20 overflows", D(1e20), k23Stars}, TextCase{"infinity", D(kInf), k23Stars},
                     TextCase{"minus infinity", D(-kInf), k23Stars},
                     TextCase{"not-a-number", D(kNaN), k23Stars},
                     TextCase{"-1e9 double", D(-1e9), "-1000000000.00"},
@@ -154,9 +170,9 @@ TEST(WidthRule, BoundsOfTheTenPositionRange)
         unsigned width;
     };
     const std::vector<Case> cases = {
-        {I(9999999999), 10},  {I(10000000000), 20}, {I(-999999999), 10}, {I(-1000000000), 20},
+        {I(9999999999), 10},   {I(10000000000), 20},  {I(-999999999), 10},   {I(-1000000000), 20},
         {D(9999999999.0), 10}, {D(9999999999.5), 20}, {D(-999999999.0), 10}, {D(-999999999.5), 20},
-        {D(kNaN), 20},        {D(kInf), 20},        {D(-kInf), 20},        {D(0.0), 10},
+        {D(kNaN), 20},         {D(kInf), 20},         {D(-kInf), 20},        {D(0.0), 10},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(widthRule(c.number), c.width) << c.number.toDouble();
@@ -172,7 +188,9 @@ struct StrCase {
     std::string text;
 };
 
-class Str : public testing::TestWithParam<StrCase> {};
+class Str : public testing::TestWithParam<StrCase>
+{
+};
 
 TEST_P(Str, Text)
 {
@@ -181,32 +199,32 @@ TEST_P(Str, Text)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Str,
-    testing::Values(
-        StrCase{"5 in 3", [] { return DNSTR(I(5), 3); }, "  5"},
-        StrCase{"1000 in 3", [] { return DNSTR(I(1000), 3); }, "***"},
-        StrCase{"own width and decimals", [] { return DNSTR(D(3.75)); }, "         3.75"},
-        StrCase{"-1.95 in 5 with 1", [] { return DNSTR(D(-1.95), 5, 1); }, " -2.0"},
-        StrCase{"3.14159 in 8 with 4", [] { return DNSTR(D(3.14159, 5), 8, 4); }, "  3.1416"},
-        StrCase{"integer with decimals", [] { return DNSTR(I(7), 6, 2); }, "  7.00"},
-        StrCase{"2.5 in 10", [] { return DNSTR(D(2.5), 10); }, "         3"},
-        StrCase{"0.5 in 4 with 2", [] { return DNSTR(D(0.5), 4, 2); }, "0.50"},
-        StrCase{"-0.5 in 4 with 2", [] { return DNSTR(D(-0.5), 4, 2); }, "****"},
-        StrCase{"9.6 in 1", [] { return DNSTR(D(9.6), 1, 0); }, "*"},
-        StrCase{"width 1 ignores decimals", [] { return DNSTR(D(1.5), 1, 2); }, "2"},
-        StrCase{"width below 1 counts as 10", [] { return DNSTR(I(42), 0); }, "        42"},
-        StrCase{"width below 1 counts as 10, with decimals", [] { return DNSTR(I(42), -3, 2); }, "     42.00"},
-        StrCase{"negative decimals mean none", [] { return DNSTR(D(2.4), 3, -1); }, "  2"},
-        StrCase{"decimals filling the width", [] { return DNSTR(D(1.0), 3, 2); }, "***"},
-        StrCase{"decimals beyond the width", [] { return DNSTR(D(1.0), 3, 1000); }, "***"},
-        StrCase{"formula number as one digit", [] { return DNSTR(I(2), 1); }, "2"},
-        StrCase{"own width capped at 90",
-                [] {
-                    DECNUM n = I(1);
-                    n.width = 1000;
-                    return DNSTR(n);
-                },
-                std::string(89, ' ') + "1"},
-        StrCase{"width 0 and no decimals", [] { return DNSTR(DNVAL("")); }, ""}));
+    testing::Values(StrCase{"5 in 3", [] { return DNSTR(I(5), 3); }, "  5"},
+                    StrCase{"1000 in 3", [] { return DNSTR(I(1000), 3); }, "***"},
+                    StrCase{"own width and decimals", [] { return DNSTR(D(3.75)); }, "         3.75"},
+                    StrCase{"-1.95 in 5 with 1", [] { return DNSTR(D(-1.95), 5, 1); }, " -2.0"},
+                    StrCase{"3.14159 in 8 with 4", [] { return DNSTR(D(3.14159, 5), 8, 4); }, "  3.1416"},
+                    StrCase{"integer with decimals", [] { return DNSTR(I(7), 6, 2); }, "  7.00"},
+                    StrCase{"2.5 in 10", [] { return DNSTR(D(2.5), 10); }, "         3"},
+                    StrCase{"0.5 in 4 with 2", [] { return DNSTR(D(0.5), 4, 2); }, "0.50"},
+                    StrCase{"-0.5 in 4 with 2", [] { return DNSTR(D(-0.5), 4, 2); }, "****"},
+                    StrCase{"9.6 in 1", [] { return DNSTR(D(9.6), 1, 0); }, "*"},
+                    StrCase{"width 1 ignores decimals", [] { return DNSTR(D(1.5), 1, 2); }, "2"},
+                    StrCase{"width below 1 counts as 10", [] { return DNSTR(I(42), 0); }, "        42"},
+                    StrCase{"width below 1 counts as 10, with decimals", [] { return DNSTR(I(42), -3, 2); },
+                            "     42.00"},
+                    StrCase{"negative decimals mean none", [] { return DNSTR(D(2.4), 3, -1); }, "  2"},
+                    StrCase{"decimals filling the width", [] { return DNSTR(D(1.0), 3, 2); }, "***"},
+                    StrCase{"decimals beyond the width", [] { return DNSTR(D(1.0), 3, 1000); }, "***"},
+                    StrCase{"formula number as one digit", [] { return DNSTR(I(2), 1); }, "2"},
+                    StrCase{"own width capped at 90",
+                            [] {
+                                DECNUM n = I(1);
+                                n.width = 1000;
+                                return DNSTR(n);
+                            },
+                            std::string(89, ' ') + "1"},
+                    StrCase{"width 0 and no decimals", [] { return DNSTR(DNVAL("")); }, ""}));
 
 // ---- DNMASK ---------------------------------------------------------------------------------------
 
@@ -216,7 +234,9 @@ struct MaskCase {
     const char* text;
 };
 
-class Mask : public testing::TestWithParam<MaskCase> {};
+class Mask : public testing::TestWithParam<MaskCase>
+{
+};
 
 TEST_P(Mask, Text)
 {
@@ -228,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, Mask,
     testing::Values(MaskCase{D(3.75), "99999.99", "    3.75"}, MaskCase{D(-3.75), "99999.99", "   -3.75"},
                     MaskCase{I(0), "99999.99", "    0.00"}, MaskCase{D(12345.678, 3), "99999.99", "12345.68"},
-                    MaskCase{D(0.005, 3), "99999.99", "    0.01"}, MaskCase{D(-0.004, 3), "99999.99", "    0.00"},
+                    MaskCase{D(0.005, 3), "99999.99", "    0.01"},
+                    MaskCase{D(-0.004, 3), "99999.99", "    0.00"},
                     MaskCase{D(99999.995, 3), "99999.99", "*****.**"},
                     MaskCase{D(-9999.995, 3), "99999.99", "*****.**"},
                     MaskCase{I(-10000), "99999.99", "*****.**"}, MaskCase{I(123456), "99999.99", "*****.**"},
@@ -247,7 +268,9 @@ struct ValCase {
     unsigned width;
 };
 
-class Val : public testing::TestWithParam<ValCase> {};
+class Val : public testing::TestWithParam<ValCase>
+{
+};
 
 TEST_P(Val, Reads)
 {
@@ -262,8 +285,9 @@ TEST_P(Val, Reads)
 INSTANTIATE_TEST_SUITE_P(
     Examples, Val,
     testing::Values(ValCase{"12.5", false, 12.5, 1, 2}, ValCase{"  -2.00", false, -2.0, 2, 4},
-                    ValCase{"3", true, 3, 0, 1}, ValCase{".5", false, 0.5, 1, 1}, ValCase{"2.", false, 2, 0, 2},
-                    ValCase{"0.10", false, 0.1, 2, 1}, ValCase{"abc", true, 0, 0, 3}, ValCase{"", true, 0, 0, 0},
+                    ValCase{"3", true, 3, 0, 1}, ValCase{".5", false, 0.5, 1, 1},
+                    ValCase{"2.", false, 2, 0, 2}, ValCase{"0.10", false, 0.1, 2, 1},
+                    ValCase{"abc", true, 0, 0, 3}, ValCase{"", true, 0, 0, 0},
                     ValCase{"\t\r\n 42", true, 42, 0, 6}, ValCase{"-0", true, 0, 0, 2},
                     ValCase{"-0.00", false, 0.0, 2, 2}, ValCase{"+7", true, 7, 0, 2},
                     ValCase{"99999999999999999999", false, 1e20, 0, 20}, ValCase{"-.5", false, -0.5, 1, 2},
@@ -272,12 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ValCase{"-9223372036854775808", true, -9223372036854775808.0, 0, 20},
                     ValCase{"9223372036854775808", false, 9223372036854775808.0, 0, 20}));
 
-INSTANTIATE_TEST_SUITE_P(
-    StrayCharacters, Val,
-    testing::Values(ValCase{"12a.345", false, 12, 3, 3}, ValCase{"1.5x7", false, 1.5, 3, 1},
-                    ValCase{"1.2.3", false, 1.2, 3, 1}, ValCase{"2.5  ", false, 2.5, 3, 1},
-                    ValCase{"1e5", true, 1, 0, 3}, ValCase{"1,5", true, 1, 0, 3}, ValCase{"--5", true, 0, 0, 3},
-                    ValCase{"- 5", true, 0, 0, 3}));
+INSTANTIATE_TEST_SUITE_P(StrayCharacters, Val,
+                         testing::Values(ValCase{"12a.345", false, 12, 3, 3},
+                                         ValCase{"1.5x7", false, 1.5, 3, 1},
+                                         ValCase{"1.2.3", false, 1.2, 3, 1},
+                                         ValCase{"2.5  ", false, 2.5, 3, 1}, ValCase{"1e5", true, 1, 0, 3},
+                                         ValCase{"1,5", true, 1, 0, 3}, ValCase{"--5", true, 0, 0, 3},
+                                         ValCase{"- 5", true, 0, 0, 3}));
 
 TEST(Val, OwnTextsOfReadNumbers)
 {
@@ -314,7 +339,9 @@ struct FormulaCase {
     const char* text;
 };
 
-class Formula : public testing::TestWithParam<FormulaCase> {};
+class Formula : public testing::TestWithParam<FormulaCase>
+{
+};
 
 TEST_P(Formula, Text)
 {
@@ -322,8 +349,14 @@ TEST_P(Formula, Text)
 }
 
 // x as the plot command puts it in: "(-2.00)", a prefix minus on the literal 2.00.
-FoldedConst x() { return foldNeg(CD(2.0, 2)); }
-FoldedConst xAt(double v) { return v < 0 ? foldNeg(CD(-v, 2)) : CD(v, 2); }
+FoldedConst x()
+{
+    return foldNeg(CD(2.0, 2));
+}
+FoldedConst xAt(double v)
+{
+    return v < 0 ? foldNeg(CD(-v, 2)) : CD(v, 2);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     AtMinusTwo, Formula,
@@ -333,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"x*x*x", [] { return foldMul(foldMul(x(), x()), x()).finish(); }, "-8.000000"},
         FormulaCase{"x^2*x", [] { return foldMul(foldPow(x(), CI(2)), x()).finish(); }, "-8.00"},
         FormulaCase{"x*x^2", [] { return foldMul(x(), foldPow(x(), CI(2))).finish(); }, "-8.00"},
-        FormulaCase{"x^2+x*x", [] { return foldAdd(foldPow(x(), CI(2)), foldMul(x(), x())).finish(); }, "8.00"},
+        FormulaCase{"x^2+x*x", [] { return foldAdd(foldPow(x(), CI(2)), foldMul(x(), x())).finish(); },
+                    "8.00"},
         FormulaCase{"x*(4/2)", [] { return foldMul(x(), foldDiv(CI(4), CI(2))).finish(); }, "-4.00"},
         FormulaCase{"x+7%3", [] { return foldAdd(x(), foldMod(CI(7), CI(3))).finish(); }, "-1.00"},
         FormulaCase{"x%3", [] { return foldMod(x(), CI(3)).finish(); }, "-2.00"},
@@ -354,16 +388,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "5.00"},
         FormulaCase{"x^3-3x^2+4",
                     [] {
-                        return foldAdd(foldSub(foldPow(x(), CI(3)), foldMul(CI(3), foldPow(x(), CI(2)))), CI(4))
+                        return foldAdd(foldSub(foldPow(x(), CI(3)), foldMul(CI(3), foldPow(x(), CI(2)))),
+                                       CI(4))
                             .finish();
                     },
                     "-16.00"},
-        FormulaCase{"x^3-3x^2+4 at 1.50",
-                    [] {
-                        const FoldedConst v = xAt(1.5);
-                        return foldAdd(foldSub(foldPow(v, CI(3)), foldMul(CI(3), foldPow(v, CI(2)))), CI(4)).finish();
-                    },
-                    "0.63"}));
+        FormulaCase{
+            "x^3-3x^2+4 at 1.50",
+            [] {
+                const FoldedConst v = xAt(1.5);
+                return foldAdd(foldSub(foldPow(v, CI(3)), foldMul(CI(3), foldPow(v, CI(2)))), CI(4)).finish();
+            },
+            "0.63"}));
 
 struct CountCase {
     const char* what;
@@ -373,7 +409,9 @@ struct CountCase {
     unsigned decimals;
 };
 
-class Counts : public testing::TestWithParam<CountCase> {};
+class Counts : public testing::TestWithParam<CountCase>
+{
+};
 
 TEST_P(Counts, KindValueAndDecimals)
 {
@@ -393,8 +431,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CountCase{"integer sum", [] { return evalAdd(I(2), I(3)); }, true, 5, 0},
         CountCase{"integer sum beyond 64 bits", [] { return evalAdd(I(kMaxInt), I(1)); }, false, 0x1p63, 0},
-        CountCase{"integer difference beyond 64 bits", [] { return evalSub(I(kMinInt), I(1)); }, false, -0x1p63, 0},
-        CountCase{"integer product beyond 64 bits", [] { return evalMul(I(kMaxInt), I(2)); }, false, 0x1p64, 2},
+        CountCase{"integer difference beyond 64 bits", [] { return evalSub(I(kMinInt), I(1)); }, false,
+                  -0x1p63, 0},
+        CountCase{"integer product beyond 64 bits", [] { return evalMul(I(kMaxInt), I(2)); }, false, 0x1p64,
+                  2},
         CountCase{"smallest integer times -1", [] { return evalMul(I(kMinInt), I(-1)); }, false, 0x1p63, 2},
         CountCase{"double plus integer", [] { return evalAdd(D(1.5, 3), I(1)); }, false, 2.5, 3},
         CountCase{"larger count", [] { return evalSub(D(1.5, 3), D(1, 5)); }, false, 0.5, 5},
@@ -403,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return evalMul(D(1, kMaxDecimals), D(1, kMaxDecimals)); }, false, 1, kMaxDecimals},
         CountCase{"integer quotient", [] { return evalDiv(I(6), I(3)); }, false, 2, 2},
         CountCase{"integer remainder", [] { return evalMod(I(-7), I(3)); }, false, -1, 2},
-        CountCase{"remainder by -1 of the smallest integer", [] { return evalMod(I(kMinInt), I(-1)); }, false, 0, 2},
+        CountCase{"remainder by -1 of the smallest integer", [] { return evalMod(I(kMinInt), I(-1)); }, false,
+                  0, 2},
         CountCase{"double remainder", [] { return evalMod(D(7.5, 1), I(2)); }, false, 1.5, 2},
         CountCase{"remainder keeps a's sign", [] { return evalMod(I(7), I(-3)); }, false, 1, 2},
         CountCase{"division by the integer 0", [] { return evalDiv(I(1), I(0)); }, true, 0, 0},
@@ -423,25 +464,27 @@ INSTANTIATE_TEST_SUITE_P(
     Folded, Counts,
     testing::Values(
         CountCase{"integer sum", [] { return foldAdd(CI(2), CI(3)).finish(); }, true, 5, 0},
-        CountCase{"integer product beyond 64 bits", [] { return foldMul(CI(kMaxInt), CI(2)).finish(); }, false,
-                  0x1p64, 0},
-        CountCase{"double and integer: the double's count", [] { return foldAdd(CD(1.5, 5), CI(1)).finish(); },
-                  false, 2.5, 5},
-        CountCase{"double times integer: the double's count", [] { return foldMul(CI(3), CD(1.5, 5)).finish(); },
-                  false, 4.5, 5},
+        CountCase{"integer product beyond 64 bits", [] { return foldMul(CI(kMaxInt), CI(2)).finish(); },
+                  false, 0x1p64, 0},
+        CountCase{"double and integer: the double's count",
+                  [] { return foldAdd(CD(1.5, 5), CI(1)).finish(); }, false, 2.5, 5},
+        CountCase{"double times integer: the double's count",
+                  [] { return foldMul(CI(3), CD(1.5, 5)).finish(); }, false, 4.5, 5},
         CountCase{"sum of counts 254", [] { return foldMul(CD(1, 200), CD(1, 54)).finish(); }, false, 1, 254},
         CountCase{"sum of counts 255 becomes the default",
                   [] { return foldMul(CD(1, 200), CD(1, 55)).finish(); }, false, 1, 2},
         CountCase{"exact integer quotient", [] { return foldDiv(CI(-8), CI(2)).finish(); }, true, -4, 0},
-        CountCase{"inexact integer quotient", [] { return foldDiv(CI(1), CI(3)).finish(); }, false, 1.0 / 3, 2},
-        CountCase{"smallest integer divided by -1", [] { return foldDiv(CI(kMinInt), CI(-1)).finish(); }, false,
-                  0x1p63, 2},
-        CountCase{"integer remainder keeps a's sign", [] { return foldMod(CI(-7), CI(3)).finish(); }, true, -1, 0},
-        CountCase{"remainder of the smallest integer by -1", [] { return foldMod(CI(kMinInt), CI(-1)).finish(); },
-                  true, 0, 0},
+        CountCase{"inexact integer quotient", [] { return foldDiv(CI(1), CI(3)).finish(); }, false, 1.0 / 3,
+                  2},
+        CountCase{"smallest integer divided by -1", [] { return foldDiv(CI(kMinInt), CI(-1)).finish(); },
+                  false, 0x1p63, 2},
+        CountCase{"integer remainder keeps a's sign", [] { return foldMod(CI(-7), CI(3)).finish(); }, true,
+                  -1, 0},
+        CountCase{"remainder of the smallest integer by -1",
+                  [] { return foldMod(CI(kMinInt), CI(-1)).finish(); }, true, 0, 0},
         CountCase{"negation keeps the count", [] { return foldNeg(CD(2, 7)).finish(); }, false, -2, 7},
-        CountCase{"negation of the smallest integer", [] { return foldNeg(CI(kMinInt)).finish(); }, false, 0x1p63,
-                  0},
+        CountCase{"negation of the smallest integer", [] { return foldNeg(CI(kMinInt)).finish(); }, false,
+                  0x1p63, 0},
         CountCase{"integer power is a double", [] { return foldPow(CI(2), CI(3)).finish(); }, false, 8, 2}));
 
 TEST(Folded, TheDefaultMarkCountsAboveEveryCount)
@@ -469,9 +512,15 @@ TEST(Operations, WholePart)
         double value;
     };
     const std::vector<Case> cases = {
-        {D(2.9999999999999996), true, 3}, {D(2.5), true, 2},         {D(-0.5), true, 0},
-        {D(9.999999999999998), true, 10}, {D(-2.9999999999999996), true, -3}, {I(kMinInt), true, -0x1p63},
-        {D(0x1p52), true, 0x1p52},        {D(0x1p53), true, 0x1p53},  {D(1e300), false, 1e300},
+        {D(2.9999999999999996), true, 3},
+        {D(2.5), true, 2},
+        {D(-0.5), true, 0},
+        {D(9.999999999999998), true, 10},
+        {D(-2.9999999999999996), true, -3},
+        {I(kMinInt), true, -0x1p63},
+        {D(0x1p52), true, 0x1p52},
+        {D(0x1p53), true, 0x1p53},
+        {D(1e300), false, 1e300},
         {D(kInf), false, kInf},
     };
     for (const Case& c : cases) {
@@ -491,13 +540,14 @@ TEST(Operations, RoundingHalfAwayFromZero)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {D(2.675, 3), 2, "2.68"},   {D(1.005, 3), 2, "1.01"}, {D(0.125, 3), 2, "0.13"},
-        {D(-0.125, 3), 2, "-0.13"}, {D(2.5, 1), 0, "3"},       {D(-2.5, 1), 0, "-3"},
-        {D(1234.5678, 4), -2, "1200"}, {I(1234), -2, "1200"},  {I(5), 2, "5.00"},
+        {D(2.675, 3), 2, "2.68"},      {D(1.005, 3), 2, "1.01"}, {D(0.125, 3), 2, "0.13"},
+        {D(-0.125, 3), 2, "-0.13"},    {D(2.5, 1), 0, "3"},      {D(-2.5, 1), 0, "-3"},
+        {D(1234.5678, 4), -2, "1200"}, {I(1234), -2, "1200"},    {I(5), 2, "5.00"},
         {D(0, 2), 2, "0.00"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DNTEXT(numRound(c.number, c.decimals)), c.text) << c.number.toDouble() << " to " << c.decimals;
+        EXPECT_EQ(DNTEXT(numRound(c.number, c.decimals)), c.text)
+            << c.number.toDouble() << " to " << c.decimals;
     }
     EXPECT_TRUE(numRound(D(2.5, 1), 0).isInteger());
     EXPECT_EQ(numRound(I(7), 0).integer, 7);
@@ -539,9 +589,17 @@ TEST(Operations, RemainderWithTheDivisorsSign)
         double value;
     };
     const std::vector<Case> cases = {
-        {I(7), I(3), 1},       {I(-7), I(3), 2},         {I(7), I(-3), -2},       {I(-7), I(-3), -1},
-        {I(6), I(-3), 0},      {D(7.5, 1), I(2), 1.5},   {D(-7.5, 1), I(2), 0.5}, {D(370.0), D(360.0), 10},
-        {D(-10.0), D(360.0), 350}, {I(kMinInt), I(-1), 0}, {I(kMinInt), I(kMaxInt), static_cast<double>(kMaxInt - 1)},
+        {I(7), I(3), 1},
+        {I(-7), I(3), 2},
+        {I(7), I(-3), -2},
+        {I(-7), I(-3), -1},
+        {I(6), I(-3), 0},
+        {D(7.5, 1), I(2), 1.5},
+        {D(-7.5, 1), I(2), 0.5},
+        {D(370.0), D(360.0), 10},
+        {D(-10.0), D(360.0), 350},
+        {I(kMinInt), I(-1), 0},
+        {I(kMinInt), I(kMaxInt), static_cast<double>(kMaxInt - 1)},
     };
     for (const Case& c : cases) {
         const DECNUM r = numMod(c.a, c.b);
@@ -636,7 +694,8 @@ TEST(Robustness, EveryDoubleInEveryLayoutGivesAText)
                 // to the 16 significant digits.
                 const double back = DNVAL(text).toDouble();
                 const double tolerance = 0.6 * std::pow(10.0, -static_cast<double>(d)) + 2e-15 * std::fabs(v);
-                EXPECT_LE(std::fabs(back - v), tolerance) << v << " in " << s << " with " << d << ": " << text;
+                EXPECT_LE(std::fabs(back - v), tolerance)
+                    << v << " in " << s << " with " << d << ": " << text;
             }
         }
     }

@@ -1,0 +1,19 @@
+#pragma once
+// The Windows-1251 code page of the program's files and of the formula engine's texts,
+// converted at the boundary to and from the UTF-8 of everything else.
+
+#include <string>
+#include <string_view>
+
+namespace curvix
+{
+
+/// \brief The Windows-1251 bytes of a UTF-8 text; a character the code page lacks, and every
+/// byte that is not valid UTF-8, becomes "?". U+0098 becomes the unassigned byte 98h.
+std::string utf8ToCp1251(std::string_view utf8);
+
+/// \brief The UTF-8 text of Windows-1251 bytes. The unassigned byte 98h becomes U+0098, so
+/// that every byte string comes back unchanged through utf8ToCp1251.
+std::string cp1251ToUtf8(std::string_view bytes);
+
+} // namespace curvix

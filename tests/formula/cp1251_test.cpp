@@ -1,0 +1,59 @@
+#include "formula/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace curvix
+{
+namespace
+{
+
+struct Row {
+    std::string utf8;
+    std::string cp1251;
+};
+
+class Cp1251 : public testing::TestWithParam<Row>
+{
+};
+
+TEST_P(Cp1251, BothWays)
+{
+    EXPECT_EQ(utf8ToCp1251(GetParam().utf8), GetParam().cp1251);
+    EXPECT_EQ(cp1251ToUtf8(GetParam().cp1251), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Cp1251,
+    testing::Values(Row{"", ""}, Row{"x^3-3x^2+4\r\n", "x^3-3x^2+4\r\n"},
+                    Row{"Функция -1", "\xD4\xF3\xED\xEA\xF6\xE8\xFF -1"},
+                    Row{"АБВ эюя", "\xC0\xC1\xC2 \xFD\xFE\xFF"}, Row{"Ёё", "\xA8\xB8"}, Row{"№", "\xB9"},
+                    Row{"€‚„…‰™", "\x88\x82\x84\x85\x89\x99"}, Row{"«»–—", "\xAB\xBB\x96\x97"},
+                    Row{"ЂЃЉЌЋЏђџ", "\x80\x81\x8A\x8D\x8E\x8F\x90\x9F"},
+                    Row{"ЎўЈҐґІіЇїЄєЅѕј", "\xA1\xA2\xA3\xA5\xB4\xB2\xB3\xAF\xBF\xAA\xBA\xBD\xBE\xBC"},
+                    Row{"\u00A0°±µ¶·©®§¦¤¬\u00AD", "\xA0\xB0\xB1\xB5\xB6\xB7\xA9\xAE\xA7\xA6\xA4\xAC\xAD"},
+                    Row{"\u0098", "\x98"}, Row{std::string("a\0b", 3), std::string("a\0b", 3)}));
+
+TEST(Cp1251, CharactersTheCodePageLacksBecomeQuestionMarks)
+{
+    EXPECT_EQ(utf8ToCp1251("π ≤ ∞ 😀 ü"), "? ? ? ? ?");
+    EXPECT_EQ(utf8ToCp1251("x\xFFy"), "x?y");         // not UTF-8 at all
+    EXPECT_EQ(utf8ToCp1251("\xC0\xAF"), "??");        // overlong "/"
+    EXPECT_EQ(utf8ToCp1251("\xED\xA0\x80"), "???");   // a surrogate
+    EXPECT_EQ(utf8ToCp1251("\xD0"), "?");             // cut short
+    EXPECT_EQ(utf8ToCp1251("\xD0\x94\xD0"), "\xC4?"); // Д, then cut short
+}
+
+TEST(Cp1251, EveryByteComesBackUnchanged)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string utf8 = cp1251ToUtf8(all);
+    EXPECT_EQ(utf8ToCp1251(utf8), all);
+}
+
+} // namespace
+} // namespace curvix
