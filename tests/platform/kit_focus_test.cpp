@@ -1,0 +1,140 @@
+#include "platform/kit/choices.h"
+#include "platform/kit/settings.h"
+#include "platform/kit/textbox.h"
+#include "platform/kit/window.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace curvix::kit {
+namespace {
+
+// A window with the control under test between two text boxes, shown and active.
+class EnterRule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setEnterMovesFocus(true);
+        WindowSpec s;
+        s.name = "WinEnter";
+        s.width = 400;
+        s.height = 300;
+        s.kind = WindowKind::Main;
+        window_ = Window::define(s);
+        before_ = window_->add<TextBox>("txtBefore", QRect(10, 10, 100, 24));
+    }
+    void TearDown() override
+    {
+        window_->release();
+        setEnterMovesFocus(false);
+    }
+    // Adds the control, a text box after it, shows the window and puts the focus on the control.
+    QWidget* place(QWidget* control)
+    {
+        after_ = window_->add<TextBox>("txtAfter", QRect(10, 200, 100, 24));
+        window_->endDefinition();
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
+        control->setFocus();
+        return control;
+    }
+    Window* window_ = nullptr;
+    TextBox* before_ = nullptr;
+    TextBox* after_ = nullptr;
+};
+
+struct Kind {
+    const char* name;
+    std::function<QWidget*(Window*)> make;
+    bool moves;
+};
+
+class EnterRuleByKind : public EnterRule, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(EnterRuleByKind, EnterMovesTheFocusOnlyForTheNamedKinds)
+{
+    QWidget* control = place(GetParam().make(window_));
+    ASSERT_TRUE(QApplication::focusWidget() == control || control->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (GetParam().moves)
+        EXPECT_EQ(QApplication::focusWidget(), after_);
+    else
+        EXPECT_NE(QApplication::focusWidget(), after_);
+}
+
+const QRect kPlace(10, 50, 150, 24);
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EnterRuleByKind,
+    ::testing::Values(
+        Kind{"TextBox", [](Window* w) { return w->add<TextBox>("txtX", kPlace); }, true},
+        Kind{"MaskedBox", [](Window* w) { return w->add<MaskedBox>("txtDia1", kPlace); }, true},
+        Kind{"CheckBox", [](Window* w) { return w->add<CheckBox>("ChkVL", kPlace); }, true},
+        Kind{"ComboBox",
+             [](Window* w) {
+                 auto* c = w->add<ComboBox>("cboMime", kPlace);
+                 c->addItems({"bmp", "jpg"});
+                 return c;
+             },
+             true},
+        Kind{"DateBox", [](Window* w) { return w->add<DateBox>("dDate", kPlace); }, true},
+        Kind{"TimeBox", [](Window* w) { return w->add<TimeBox>("tTime", kPlace); }, true},
+        Kind{"Spinner", [](Window* w) { return w->add<Spinner>("spnPen", kPlace); }, false},
+        Kind{"RadioGroup",
+             [](Window* w) -> QWidget* {
+                 auto* g = w->add<RadioGroup>("rgUg", kPlace);
+                 g->setOptions({"в градусах", "в радианах"}, 90, false, 0);
+                 g->setValue(2);
+                 return g->option(2);
+             },
+             false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EnterRule, EnterInTheLastControlWrapsToTheFirst)
+{
+    place(before_);
+    after_->setFocus();
+    QTest::keyClick(after_, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before_);
+}
+
+TEST_F(EnterRule, WithTheRuleOffEnterStays)
+{
+    place(before_);
+    setEnterMovesFocus(false);
+    QTest::keyClick(before_, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), before_);
+}
+
+TEST_F(EnterRule, ShiftEnterIsNotTheRule)
+{
+    place(before_);
+    QTest::keyClick(before_, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before_);
+}
+
+TEST_F(EnterRule, ControlsThatTakeNoFocusAreSkipped)
+{
+    auto* disabled = window_->add<TextBox>("txtOff", QRect(10, 50, 100, 24));
+    disabled->setEnabled(false);
+    place(before_);
+    QTest::keyClick(before_, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), after_);
+}
+
+TEST_F(EnterRule, TheControlsOwnEnterActionRunsFirst)
+{
+    bool ran = false;
+    QObject::connect(before_, &QLineEdit::returnPressed, [&] { ran = QApplication::focusWidget() == before_; });
+    place(before_);
+    QTest::keyClick(before_, Qt::Key_Return);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QApplication::focusWidget(), after_);
+}
+
+} // namespace
+} // namespace curvix::kit

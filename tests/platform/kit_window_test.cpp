@@ -1,0 +1,228 @@
+#include "platform/kit/button.h"
+#include "platform/kit/label.h"
+#include "platform/kit/metrics.h"
+#include "platform/kit/textbox.h"
+#include "platform/kit/window.h"
+#include "tests/support/modal.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace curvix::kit {
+namespace {
+
+// Defines a window and releases it at the end of the test, so that names never leak between tests.
+struct Defined {
+    explicit Defined(WindowSpec spec) : window(Window::define(spec)) {}
+    ~Defined()
+    {
+        if (kit::window(name) == window)
+            window->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Window* operator->() const { return window; }
+    Window* window;
+    std::string name = window->name();
+};
+
+WindowSpec spec(const std::string& name, int w, int h, Frame frame = Frame::Caption,
+                WindowKind kind = WindowKind::Modal)
+{
+    WindowSpec s;
+    s.name = name;
+    s.width = w;
+    s.height = h;
+    s.frame = frame;
+    s.kind = kind;
+    return s;
+}
+
+struct FrameCase {
+    Frame frame;
+    QSize outer;
+    QSize client;
+};
+
+class FrameMetricsTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameMetricsTest, OuterSizeLessTheFrameIsTheClientArea)
+{
+    const FrameCase& c = GetParam();
+    Defined w(spec("WinSized", c.outer.width(), c.outer.height(), c.frame));
+    EXPECT_EQ(w->size(), c.client);
+    EXPECT_EQ(w->outerSize(), c.outer);
+    EXPECT_EQ(w->minimumSize(), c.client) << "fixed size";
+    EXPECT_EQ(w->maximumSize(), c.client);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameMetricsTest,
+                         ::testing::Values(FrameCase{Frame::Caption, {980, 655}, {972, 624}},
+                                           FrameCase{Frame::Caption, {560, 170}, {552, 139}},
+                                           FrameCase{Frame::CaptionNoSystemMenu, {350, 115}, {342, 84}},
+                                           FrameCase{Frame::None, {350, 90}, {350, 90}}));
+
+TEST(FrameMetrics, MainWindowHoldsItsLowestControlsAndTheStatusBar)
+{
+    // The main window's buttons end at row 600 and its table at column 963.
+    const QSize client = QSize(980, 655) - QSize(kFrameExtraWidth, kFrameExtraHeight);
+    EXPECT_GE(client.height() - kStatusBarHeight, 600);
+    EXPECT_GE(client.width(), 963);
+}
+
+TEST(WindowNames, ControlsAreFoundWithoutRegardToCase)
+{
+    Defined w(spec("WinGra", 980, 655, Frame::Caption, WindowKind::Main));
+    auto* field = w->add<TextBox>("txtCalc1", QRect(90, 500, 500, 24));
+    auto* caption = w->add<Label>("L_Y1", QRect(60, 500, 40, 24));
+    w.window->endDefinition();
+
+    EXPECT_EQ(window("wingra"), w.window);
+    EXPECT_EQ(window("WINGRA"), w.window);
+    EXPECT_EQ((control<TextBox>("WinGra", "txtcalc1")), field);
+    EXPECT_EQ((control<TextBox>("wingra", "TXTCALC1")), field);
+    EXPECT_EQ((control<Label>("WinGra", "l_y1")), caption);
+    EXPECT_EQ((control<Label>("WinGra", "txtCalc1")), nullptr) << "a control of another kind";
+    EXPECT_EQ((control<TextBox>("WinGra", "txtCalc3")), nullptr);
+    EXPECT_EQ((control<TextBox>("WinOther", "txtCalc1")), nullptr);
+    EXPECT_EQ(field->geometry(), QRect(90, 500, 500, 24)) << "client coordinates";
+    EXPECT_EQ(w->controlName(field), "txtCalc1");
+}
+
+TEST(WindowNames, ControlsKeepTheirOrderOfCreationAsTabOrder)
+{
+    Defined w(spec("WinTabs", 400, 300));
+    std::vector<QWidget*> made = {w->add<TextBox>("a", QRect(0, 0, 50, 20)), w->add<Label>("b", QRect(0, 30, 50, 20)),
+                                  w->add<TextBox>("c", QRect(0, 60, 50, 20)),
+                                  w->add<Button>("d", QRect(0, 90, 50, 20))};
+    EXPECT_EQ(w->controls(), made);
+    // The focus chain of the window visits the focusable ones in the same order.
+    std::vector<QWidget*> chain;
+    for (QWidget* x = w.window->nextInFocusChain(); x != w.window; x = x->nextInFocusChain())
+        if (x->focusPolicy() & Qt::TabFocus)
+            chain.push_back(x);
+    EXPECT_EQ(chain, (std::vector<QWidget*>{made[0], made[2], made[3]}));
+}
+
+TEST(WindowNames, ReleasedWindowIsGoneAndItsNameFree)
+{
+    Window* first = Window::define(spec("WinOnce", 300, 200));
+    first->endDefinition();
+    first->release();
+    EXPECT_EQ(window("WinOnce"), nullptr);
+    EXPECT_TRUE(first->isHidden());
+    Defined second(spec("WinOnce", 300, 200));
+    EXPECT_EQ(window("winonce"), second.window);
+}
+
+TEST(WindowNames, DefiningAnExistingNameReleasesTheOldWindow)
+{
+    Window* old = Window::define(spec("WinTwice", 300, 200));
+    old->endDefinition();
+    Defined fresh(spec("WinTwice", 300, 200));
+    EXPECT_TRUE(old->isReleased());
+    EXPECT_EQ(window("WinTwice"), fresh.window);
+}
+
+TEST(WindowNames, DefiningWindowIsTheOneBetweenDefineAndEnd)
+{
+    Defined w(spec("WinDef", 300, 200));
+    EXPECT_EQ(definingWindow(), w.window);
+    w->endDefinition();
+    EXPECT_EQ(definingWindow(), nullptr);
+}
+
+TEST(WindowFrame, CaptionedMainWindowHasMinimizeButNoMaximizeBox)
+{
+    WindowSpec s = spec("WinFlags", 980, 655, Frame::Caption, WindowKind::Main);
+    s.minimizeBox = true;
+    s.caption = "Curvix-QR (v4.2)";
+    Defined w(s);
+    const Qt::WindowFlags f = w->windowFlags();
+    EXPECT_TRUE(f & Qt::WindowTitleHint);
+    EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w->windowTitle(), "Curvix-QR (v4.2)");
+}
+
+TEST(WindowPlacement, CenterPutsTheOuterRectangleInTheMiddle)
+{
+    Defined w(spec("WinCentre", 400, 300));
+    w->center();
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect full = s->geometry(), work = s->availableGeometry();
+    EXPECT_EQ(w->pos(), QPoint(full.x() + (full.width() - 400) / 2, work.y() + (work.height() - 300) / 2));
+}
+
+TEST(ModalWindow, ActivateRunsANestedLoopUntilReleased)
+{
+    test::Watchdog watchdog(5000);
+    Window* main = Window::define(spec("WinMain", 600, 400, Frame::Caption, WindowKind::Main));
+    main->endDefinition();
+    Window* dialog = Window::define(spec("WinDialog", 300, 200));
+    auto* ok = dialog->add<Button>("ButOk", QRect(10, 10, 80, 25));
+    ok->setText("Ok");
+    bool pressed = false;
+    ok->setAction([&] {
+        pressed = true;
+        dialog->release();
+    });
+    EXPECT_EQ(dialog->parentWidget(), main) << "owned by the main window";
+    bool modalWhileOpen = false;
+    test::whenModal([&](QWidget* modal) {
+        modalWhileOpen = modal == dialog && openModalWindow() == dialog;
+        QTest::mouseClick(test::findButton(modal, "ButOk"), Qt::LeftButton);
+    });
+    dialog->activate();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(modalWhileOpen);
+    EXPECT_EQ(openModalWindow(), nullptr);
+    EXPECT_EQ(window("WinDialog"), nullptr);
+    main->release();
+}
+
+TEST(ModalWindow, ClosingByTheWindowManagerReleasesIt)
+{
+    test::Watchdog watchdog(5000);
+    Window* dialog = Window::define(spec("WinClose", 300, 200));
+    dialog->add<TextBox>("txtA", QRect(10, 10, 80, 25));
+    test::closeWhenModal();
+    dialog->activate();
+    EXPECT_EQ(window("WinClose"), nullptr);
+}
+
+TEST(ModalWindow, FirstControlInTabOrderTakesTheFocus)
+{
+    test::Watchdog watchdog(5000);
+    Window* dialog = Window::define(spec("WinFocus", 300, 200));
+    dialog->add<Label>("lblA", QRect(10, 10, 80, 25));
+    auto* first = dialog->add<TextBox>("txtB", QRect(10, 40, 80, 25));
+    dialog->add<TextBox>("txtC", QRect(10, 70, 80, 25));
+    QWidget* focused = nullptr;
+    test::whenModal([&](QWidget* modal) {
+        focused = modal->focusWidget();
+        modal->close();
+    });
+    dialog->activate();
+    EXPECT_EQ(focused, first);
+}
+
+TEST(HotKey, RunsWhileItsWindowIsActive)
+{
+    Defined w(spec("WinHot", 300, 200, Frame::Caption, WindowKind::Main));
+    auto* field = w->add<TextBox>("txtA", QRect(10, 10, 80, 25));
+    int runs = 0;
+    w->addHotKey(QKeySequence(Qt::Key_F1), [&] { ++runs; });
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_EQ(runs, 1) << "also while the focus is in a text box";
+}
+
+} // namespace
+} // namespace curvix::kit
