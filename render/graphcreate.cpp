@@ -180,6 +180,8 @@ double DETMAXVAL(double v)
     double whole = 0;
     for (;;) {
         p = std::pow(10.0, e);
+        if (p == 0) // below the smallest power of ten a double holds: a is its own bound
+            return a;
         whole = std::trunc(a / p);
         if (whole > 0)
             break;
@@ -238,10 +240,10 @@ GraphResult GRAPHCREATE(const std::array<std::string, 2>& titles, int width, int
             for (std::size_t j = 0; j < seriesCount; ++j) {
                 if (i >= series[j].size())
                     continue;
-                const double v = series[j][i].toDouble();
-                if (std::isfinite(v))
-                    result.positions[j][i] =
-                        GraphPosition{scale.zeroRow - (v / scale.unitsPerPixel + kDepth), column};
+                const double row = scale.zeroRow - (series[j][i].toDouble() / scale.unitsPerPixel + kDepth);
+                // Also a scale of values near the smallest doubles can end in a row no pixel has.
+                if (std::isfinite(row) && std::isfinite(column))
+                    result.positions[j][i] = GraphPosition{row, column};
             }
             column += spacing;
         }

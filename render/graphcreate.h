@@ -62,7 +62,8 @@ std::size_t NMAX(const std::vector<std::vector<DECNUM>>& series);
 
 /// \brief The nice-number bound of the scale for v != 0: |v| raised to the next quarter of its
 /// leading unit (16 -> 17.5, 0.999 -> 1, 1.23e10 -> 1.25e10). For an infinite v it gives
-/// infinity and for not-a-number NaN, without searching.
+/// infinity and for not-a-number NaN, without searching; a v so small that no power of ten at
+/// or below it is a double is its own bound.
 double DETMAXVAL(double v);
 
 /// \brief Draws the graph of the series into a width x height picture, writes it to

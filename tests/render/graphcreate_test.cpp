@@ -548,6 +548,28 @@ TEST(DetmaxvalNotFinite, EndsAtOnce)
     EXPECT_EQ(DETMAXVAL(-kInf), kInf);
 }
 
+TEST(DetmaxvalTiny, TheSmallestDoublesGiveAPositiveBound)
+{
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    EXPECT_GT(DETMAXVAL(tiny), 0);
+    EXPECT_TRUE(std::isfinite(DETMAXVAL(tiny)));
+    EXPECT_DOUBLE_EQ(DETMAXVAL(1e-300), 1e-300);
+}
+
+TEST(GraphNotFinite, AScaleOfTheSmallestDoublesGivesNoRowsThatAreNotNumbers)
+{
+    const GraphSamples x = sampleFormula(-2, 2, 0.1, 1, [](double) { return 0.0; });
+    std::vector<DECNUM> values = constantSeries(40, 0.0);
+    values[2] = DECNUM::fromDouble(std::numeric_limits<double>::denorm_min());
+    const GraphResult r = draw({constantSeries(40, 0.0), values}, x.labels);
+    for (const auto& series : r.positions)
+        for (const auto& position : series)
+            if (position) {
+                EXPECT_TRUE(std::isfinite(position->row));
+                EXPECT_TRUE(std::isfinite(position->column));
+            }
+}
+
 TEST(Nmax, IsTheLengthOfTheLongestSeries)
 {
     EXPECT_EQ(NMAX({}), 0u);
