@@ -47,10 +47,10 @@ struct GraphResult {
 };
 
 /// Thrown by GRAPHCREATE, before anything is drawn, when the counts of series, series names
-/// and colours differ. It is the program's fatal error: what() is the text for the GUI kit's
-/// MSGKITERROR (which adds " Program terminated."). The renderer does not know the kit; the
-/// exception travels to the kit's error handler around event dispatch, or the caller passes
-/// what() to MSGKITERROR itself.
+/// and colours differ: the program's fatal error (MSGKITERROR). what() is its text; the kit's
+/// fatal error adds " Program terminated.". The renderer does not know the kit: left to escape
+/// the event action, the exception reaches the kit's error handler around event dispatch, which
+/// logs it, shows it and ends the program; a caller may also catch it and report it itself.
 class GraphArgumentsError : public std::runtime_error
 {
   public:

@@ -4,7 +4,7 @@
 // with antialiasing off, so that every row and column a caller computes is the pixel it gets.
 //
 // Coordinates arrive as doubles, row first, and are truncated toward zero (437.9 -> 437,
-// -15.7 -> -15). Texts are UTF-8.
+// -15.7 -> -15). Texts are UTF-8; drawing text needs a running QGuiApplication for its fonts.
 
 #include <QImage>
 
