@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QSysInfo>
 #include <QWidget>
 #include <chrono>
@@ -240,7 +241,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         ErrorReport report;
         report.description = describeCurrentException();
-        report.chain << QStringLiteral("event %1 to %2").arg(int(event->type())).arg(describeReceiver(receiver));
+        const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        report.chain << QStringLiteral("event %1 to %2")
+                            .arg(type ? QString::fromLatin1(type) : QString::number(int(event->type())),
+                                 describeReceiver(receiver));
         report.chain += callStack(1);
         report.details = environmentDetails();
         stopOnError(report);

@@ -1,0 +1,210 @@
+#include "platform/kit/button.h"
+#include "platform/kit/errorhandler.h"
+#include "platform/kit/settings.h"
+#include "platform/kit/window.h"
+#include "tests/support/child.h"
+#include "tests/support/modal.h"
+#include "tests/support/tempfolder.h"
+
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace curvix::kit {
+namespace {
+
+const char* const kNastyDescription = "bad <input> & \"quotes\" 'too'";
+
+// Prints the stop box's title and text, then presses its OK button.
+void reportAndPressOk()
+{
+    test::whenModal([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            std::printf("BOX TITLE: %s\nBOX TEXT: %s\nBOX END\n", box->windowTitle().toUtf8().constData(),
+                        box->text().toUtf8().constData());
+            std::fflush(stdout);
+        }
+        if (QAbstractButton* ok = test::findButton(modal, "OK"))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            modal->close();
+    });
+}
+
+// The program's own set-up: the kit's application, the log folder from the parent, the report form
+// from the first argument; then a button whose event action throws is pressed.
+CURVIX_CHILD(throwInEventAction)
+{
+    Application app(argc, argv);
+    setExecutableFolder(qEnvironmentVariable("CURVIX_LOG_FOLDER"));
+    if (argc > 1 && QByteArray(argv[1]) == "detailed")
+        setReportForm(ReportForm::Detailed);
+    WindowSpec spec;
+    spec.name = "WinGra";
+    spec.kind = WindowKind::Main;
+    spec.width = 300;
+    spec.height = 200;
+    Window* main = Window::define(spec);
+    auto* button = main->add<Button>("ButCreate", QRect(10, 10, 100, 30));
+    button->setAction([] { throw std::runtime_error(kNastyDescription); });
+    main->endDefinition();
+    reportAndPressOk();
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    main->activate();
+    return 3; // the handler ends the process before this
+}
+
+[[noreturn]] void throwLogicError()
+{
+    throw std::logic_error("thrown through noexcept");
+}
+
+// An exception may not leave a noexcept function: the runtime calls std::terminate at once.
+void callThroughNoexcept() noexcept
+{
+    throwLogicError();
+}
+
+CURVIX_CHILD(terminateInsideTheProgram)
+{
+    Application app(argc, argv);
+    setExecutableFolder(qEnvironmentVariable("CURVIX_LOG_FOLDER"));
+    reportAndPressOk();
+    QTimer::singleShot(0, [] { callThroughNoexcept(); });
+    return app.exec() == 0 ? 3 : 4;
+}
+
+QByteArray between(const QByteArray& text, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype start = text.indexOf(from);
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(to, start + from.size());
+    return text.mid(start + from.size(), end < 0 ? -1 : end - start - from.size());
+}
+
+struct HandlerRun {
+    test::ChildResult child;
+    QByteArray log;
+};
+
+HandlerRun runThrowing(const test::TempFolder& folder, const char* child, const QStringList& arguments = {})
+{
+    QProcessEnvironment env;
+    env.insert("CURVIX_LOG_FOLDER", folder.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    HandlerRun run{test::runChild(child, arguments, env), {}};
+    run.log = folder.read("ErrorLog.htm");
+    return run;
+}
+
+TEST(ErrorHandler, ErrorInAnEventActionIsLoggedShownAndEndsWithCodeZero)
+{
+    test::TempFolder folder;
+    const HandlerRun run = runThrowing(folder, "throwInEventAction");
+    ASSERT_TRUE(run.child.finished) << run.child.output.toStdString();
+    EXPECT_FALSE(run.child.crashed);
+    EXPECT_EQ(run.child.exitCode, 0) << run.child.output.toStdString();
+
+    EXPECT_EQ(between(run.child.output, "BOX TITLE: ", "\n"), "Program Error");
+    const QByteArray boxText = between(run.child.output, "BOX TEXT: ", "\nBOX END");
+    EXPECT_TRUE(boxText.contains(kNastyDescription)) << boxText.toStdString();
+    EXPECT_FALSE(boxText.contains("Called from")) << "the short form shows the description alone";
+
+    EXPECT_TRUE(run.log.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(run.log.contains("bad &lt;input&gt; &amp; &quot;quotes&quot; &#39;too&#39;"))
+        << run.log.toStdString();
+    EXPECT_FALSE(run.log.contains("<input>")) << "no text reaches the page unescaped";
+    EXPECT_TRUE(run.log.contains("ButCreate")) << "the chain names the control whose action failed";
+    EXPECT_TRUE(run.log.contains(QDate::currentDate().toString("dd.MM.yyyy").toUtf8()));
+    EXPECT_FALSE(run.log.contains("class=\"details\""));
+}
+
+TEST(ErrorHandler, DetailedFormAddsSectionsAndShowsTheChain)
+{
+    test::TempFolder folder;
+    const HandlerRun run = runThrowing(folder, "throwInEventAction", {"detailed"});
+    ASSERT_TRUE(run.child.finished);
+    EXPECT_EQ(run.child.exitCode, 0);
+    EXPECT_TRUE(between(run.child.output, "BOX TEXT: ", "\nBOX END").contains("Called from"));
+    EXPECT_TRUE(run.log.contains("class=\"details\""));
+}
+
+TEST(ErrorHandler, EveryErrorAppendsARecordToTheSameLog)
+{
+    test::TempFolder folder;
+    runThrowing(folder, "throwInEventAction");
+    const HandlerRun second = runThrowing(folder, "throwInEventAction");
+    EXPECT_EQ(second.log.count("<div class=\"record\">"), 2);
+    EXPECT_EQ(second.log.count("<!DOCTYPE html>"), 1);
+}
+
+TEST(ErrorHandler, TerminateIsReportedLikeAnyOtherError)
+{
+    test::TempFolder folder;
+    const HandlerRun run = runThrowing(folder, "terminateInsideTheProgram");
+    ASSERT_TRUE(run.child.finished);
+    EXPECT_FALSE(run.child.crashed);
+    EXPECT_EQ(run.child.exitCode, 0) << run.child.output.toStdString();
+    EXPECT_TRUE(run.log.contains("thrown through noexcept"));
+    EXPECT_EQ(between(run.child.output, "BOX TITLE: ", "\n"), "Program Error");
+}
+
+// ---- the record itself --------------------------------------------------------------------
+
+struct EscapeCase {
+    const char* text;
+    const char* escaped;
+};
+
+class HtmlEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(HtmlEscapeTest, MarkupCharactersBecomeEntities)
+{
+    EXPECT_EQ(htmlEscape(QString::fromUtf8(GetParam().text)).toStdString(), GetParam().escaped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HtmlEscapeTest,
+                         ::testing::Values(EscapeCase{"plain", "plain"}, EscapeCase{"a<b>c", "a&lt;b&gt;c"},
+                                           EscapeCase{"&amp;", "&amp;amp;"}, EscapeCase{"\"'", "&quot;&#39;"},
+                                           EscapeCase{"Ошибка", "Ошибка"}));
+
+TEST(ErrorRecord, HoldsDateTimePathUserDurationDescriptionAndChain)
+{
+    ErrorReport report{"Деление <x>", {"DRAWGRA", "main"}, {"Qt 6"}};
+    const QDateTime when(QDate(2026, 3, 5), QTime(17, 5, 9));
+    const QString shortForm = errorRecordHtml(report, ReportForm::Short, when, 65123);
+    EXPECT_TRUE(shortForm.contains("05.03.2026 17:05:09"));
+    EXPECT_TRUE(shortForm.contains("00:01:05.123"));
+    EXPECT_TRUE(shortForm.contains("Деление &lt;x&gt;"));
+    EXPECT_TRUE(shortForm.contains("DRAWGRA<br>\nmain"));
+    EXPECT_TRUE(shortForm.contains(htmlEscape(QCoreApplication::applicationFilePath())));
+    EXPECT_FALSE(shortForm.contains("Qt 6"));
+    EXPECT_TRUE(errorRecordHtml(report, ReportForm::Detailed, when, 0).contains("Qt 6"));
+}
+
+TEST(ErrorRecord, BoxTextByForm)
+{
+    const ErrorReport report{"boom", {"a", "b"}, {}};
+    EXPECT_EQ(errorBoxText(report, ReportForm::Short), "boom");
+    EXPECT_EQ(errorBoxText(report, ReportForm::Detailed), "boom\n\nCalled from:\na\nb");
+}
+
+TEST(ErrorLog, AppendCreatesTheFileInTheExecutableFolder)
+{
+    test::TempFolder folder;
+    setExecutableFolder(folder.path());
+    EXPECT_TRUE(appendErrorLog({"first", {}, {}}, ReportForm::Short));
+    EXPECT_TRUE(appendErrorLog({"second", {}, {}}, ReportForm::Short));
+    const QByteArray log = folder.read("ErrorLog.htm");
+    EXPECT_LT(log.indexOf("first"), log.indexOf("second"));
+    setExecutableFolder(folder.file("missing/deeper"));
+    EXPECT_FALSE(appendErrorLog({"x", {}, {}}, ReportForm::Short)) << "an unwritable log is reported";
+    setExecutableFolder({});
+}
+
+} // namespace
+} // namespace curvix::kit

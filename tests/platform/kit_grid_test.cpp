@@ -1,0 +1,153 @@
+#include "platform/kit/grid.h"
+#include "platform/kit/statusbar.h"
+#include "platform/kit/label.h"
+#include "platform/kit/metrics.h"
+#include "platform/kit/window.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace curvix::kit {
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WindowSpec s;
+        s.name = "WinGrid";
+        s.kind = WindowKind::Main;
+        s.width = 400;
+        s.height = 500;
+        window_ = Window::define(s);
+        grid_ = window_->add<Grid>("Grid1", QRect(10, 10, 303, 460));
+        grid_->setColumns({{50, Qt::AlignHCenter, {128, 128, 128}},
+                           {70, Qt::AlignRight, {0, 0, 0}},
+                           {80, Qt::AlignRight, {0, 148, 0}},
+                           {80, Qt::AlignRight, {0, 0, 164}}});
+        grid_->setQuery([this](int row, int column) {
+            asked_.insert({row, column});
+            return QStringLiteral("r%1c%2").arg(row).arg(column);
+        });
+        grid_->setItemCount(1001);
+        grid_->setRowChangeAction([this] { changes_.push_back(grid_->value()); });
+        window_->endDefinition();
+    }
+    void TearDown() override { window_->release(); }
+
+    Window* window_ = nullptr;
+    Grid* grid_ = nullptr;
+    std::set<std::pair<int, int>> asked_;
+    std::vector<int> changes_;
+};
+
+TEST_F(GridTest, CellsComeFromTheQueryCountedFromOne)
+{
+    const QModelIndex cell = grid_->model()->index(0, 0);
+    EXPECT_EQ(cell.data().toString(), "r1c1");
+    EXPECT_EQ(grid_->model()->index(1000, 3).data().toString(), "r1001c4");
+    EXPECT_EQ(grid_->model()->index(4, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 148, 0));
+    EXPECT_TRUE(grid_->model()->index(4, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_EQ(grid_->model()->index(4, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
+    EXPECT_EQ(grid_->columnWidth(0), 50);
+    EXPECT_EQ(grid_->columnWidth(3), 80);
+}
+
+TEST_F(GridTest, DrawingAsksOnlyForTheVisibleRows)
+{
+    window_->show();
+    grid_->grab();
+    EXPECT_TRUE(asked_.count({1, 1}));
+    EXPECT_FALSE(asked_.count({1001, 1})) << "a virtual table does not ask for rows it does not show";
+}
+
+TEST_F(GridTest, ItemReadsTheRowThroughTheQuery)
+{
+    EXPECT_EQ(grid_->item(7), (std::vector<QString>{"r7c1", "r7c2", "r7c3", "r7c4"}));
+    EXPECT_TRUE(grid_->item(0).empty());
+    EXPECT_TRUE(grid_->item(1002).empty());
+    EXPECT_EQ(grid_->itemCount(), 1001);
+}
+
+TEST_F(GridTest, ValueSelectsTheRowAndAlwaysRunsTheAction)
+{
+    EXPECT_EQ(grid_->value(), 0);
+    grid_->setValue(1);
+    grid_->setValue(1);
+    EXPECT_EQ(grid_->value(), 1);
+    EXPECT_EQ(changes_, (std::vector<int>{1, 1})) << "also when the row was selected already";
+    grid_->setValue(500);
+    EXPECT_EQ(grid_->value(), 500);
+}
+
+TEST_F(GridTest, KeyboardSelectionRunsTheActionOnce)
+{
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    grid_->setFocus();
+    grid_->setValue(1);
+    changes_.clear();
+    QTest::keyClick(grid_, Qt::Key_Down);
+    EXPECT_EQ(grid_->value(), 2);
+    EXPECT_EQ(changes_, std::vector<int>{2});
+}
+
+TEST_F(GridTest, NewItemCountClearsTheSelectionQuietly)
+{
+    grid_->setValue(3);
+    changes_.clear();
+    grid_->setItemCount(21);
+    EXPECT_EQ(grid_->itemCount(), 21);
+    EXPECT_EQ(grid_->value(), 0);
+    EXPECT_TRUE(changes_.empty());
+    EXPECT_EQ(grid_->columnWidth(1), 70) << "columns keep their widths";
+}
+
+TEST_F(GridTest, WholeSingleRowsAreSelected)
+{
+    EXPECT_EQ(grid_->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grid_->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(grid_->showGrid());
+}
+
+// ---- status bar ---------------------------------------------------------------------------
+
+TEST(StatusBar, LastItemsStandAtTheRightEndEightPixelsNarrower)
+{
+    WindowSpec s;
+    s.name = "WinBar";
+    s.kind = WindowKind::Main;
+    s.width = 980;
+    s.height = 655;
+    Window* w = Window::define(s);
+    auto* bar = w->add<StatusBar>("StatusBar", QRect());
+    int firstClicks = 0, thirdClicks = 0;
+    bar->addItem(" F1 - Описание программы ", QColor(255, 0, 0), 300, [&] { ++firstClicks; });
+    bar->addItem("", QColor(0, 0, 0), 500);
+    bar->addItem(" http://example.org ", QColor(0, 0, 255), 200, [&] { ++thirdClicks; });
+    w->endDefinition();
+
+    EXPECT_EQ(bar->geometry(), QRect(0, 624 - kStatusBarHeight, 972, kStatusBarHeight));
+    EXPECT_EQ(bar->item(1)->geometry(), QRect(0, 0, 972 - 492 - 192, kStatusBarHeight));
+    EXPECT_EQ(bar->item(2)->geometry(), QRect(972 - 192 - 492, 0, 492, kStatusBarHeight));
+    EXPECT_EQ(bar->item(3)->geometry(), QRect(972 - 192, 0, 192, kStatusBarHeight));
+    EXPECT_EQ(bar->item(1)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(bar->item(4), nullptr);
+
+    w->show();
+    QTest::mouseClick(bar->item(1), Qt::LeftButton);
+    QTest::mouseClick(bar->item(2), Qt::LeftButton);
+    QTest::mouseClick(bar->item(3), Qt::LeftButton);
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_EQ(thirdClicks, 1);
+
+    bar->setCursor(Qt::PointingHandCursor);
+    EXPECT_EQ(bar->item(2)->cursor().shape(), Qt::PointingHandCursor) << "the hand over the whole bar";
+    w->release();
+}
+
+} // namespace
+} // namespace curvix::kit
