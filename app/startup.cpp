@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include "app/wingra.h"
+#include "platform/kit/kit.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +51,45 @@ void prepareUserFiles(const AppState& state)
 {
     writeSampleFormulasWhenMissing(state.FILEUSERF);
     createOutputFolderWhenMissing(state.PATHGRAPH);
+}
+
+int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning)
+{
+    // The desktop's four-digit-year switch widens "dd.mm.yy" to this form.
+    kit::setDateFormat("dd.mm.yyyy");
+    kit::setToolTipMaxWidth(500);
+    kit::setEnterMovesFocus(true);
+
+    if (anotherInstanceRunning) {
+        kit::stopBox(QString::fromUtf8("Программа уже запущена"), QString::fromUtf8(kit::kStopTitle),
+                     /*systemModal=*/true);
+        return 0;
+    }
+
+    kit::setDefaultIcon("MAIN");
+    AppState state = AppState::forFolder(kit::executableFolder().toStdString());
+    kit::setReportForm(kit::ReportForm::Short);
+    if (argument && argumentSwitchesDetailedReports(*argument)) {
+        kit::setReportForm(kit::ReportForm::Detailed);
+        kit::infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""),
+                     QString::fromUtf8("Внимание"));
+    }
+    prepareUserFiles(state);
+    if (!kit::insertToggle())
+        kit::setInsertToggle(true);
+
+    kit::Window* window = buildWinGra(state);
+    if (auto* bar = window->find<QWidget>("StatusBar"))
+        bar->setCursor(Qt::PointingHandCursor);
+    window->center();
+    window->activate();
+    // Closing the main window ends the program; nothing is saved.
+    return 0;
+}
+
+int MAIN(const std::optional<std::string>& argument)
+{
+    return runProgram(argument, kit::anotherInstanceRunning());
 }
 
 } // namespace curvix

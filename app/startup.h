@@ -26,6 +26,11 @@ void prepareUserFiles(const AppState& state);
 
 /// \brief The program: start-up, the main window and its message loop. Runs until the main
 /// window closes or a second start is refused, and gives the process' exit code (always 0).
+/// The kit's single-instance probe decides whether this is a second start.
 int MAIN(const std::optional<std::string>& argument);
+
+/// \brief MAIN with the probe's finding given, so that tests need not depend on other processes
+/// started from the same executable.
+int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning);
 
 } // namespace curvix

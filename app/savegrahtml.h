@@ -1,0 +1,11 @@
+#pragma once
+// The export, the action of the main window's button ButSave.
+
+#include "app/appstate.h"
+
+namespace curvix {
+
+/// \brief Saves the displayed graph as a picture with an HTML page of values in PATHGRAPH.
+void SAVEGRAHTML(AppState& state);
+
+} // namespace curvix

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server, finds its main window by its caption and
+# closes it as a window manager would; the program must end with exit code 0. On the way: a
+# second start from the same path is refused with its stop box and exit code 0, while a copy
+# at another path runs.
+#   smoke.sh <curvix binary> <closewindow binary>
+set -uo pipefail
+
+session() { # <work folder> <closewindow binary>, run inside the virtual X server
+  local work=$1 closer=$2
+  fail() { echo "FAIL: $*"; kill "${pids[@]}" 2>/dev/null; exit 1; }
+  pids=()
+
+  # The window of a process with the given caption (a regular expression), waited for.
+  find_window() { # <pid> <caption>
+    local id
+    for _ in $(seq 150); do
+      id=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null | head -n 1)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  # Waits for a child process to end, at most 10 s (then it is killed); its exit code goes to $code.
+  wait_for_end() { # <pid>
+    ( sleep 10; kill "$1" 2>/dev/null ) &
+    local watchdog=$!
+    wait "$1"
+    code=$?
+    kill "$watchdog" 2>/dev/null
+    wait "$watchdog" 2>/dev/null
+  }
+
+  cd "$work"
+  "$work/a/curvix" & first=$!; pids+=("$first")
+  main=$(find_window "$first" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
+
+  "$work/a/curvix" & second=$!; pids+=("$second")
+  stop=$(find_window "$second" '^Стоп$') || fail "the second start shows no stop box"
+  "$closer" "$stop" || fail "cannot close the stop box"
+  wait_for_end "$second"
+  [ "$code" = 0 ] || fail "refused second start ended with '$code'"
+  kill -0 "$first" 2>/dev/null || fail "the first instance ended with the refusal"
+
+  "$work/b/curvix" & copy=$!; pids+=("$copy")
+  other=$(find_window "$copy" '^Curvix-QR \(v4\.2\)$') || fail "a copy at another path does not run"
+  "$closer" "$other" || fail "cannot close the copy's window"
+  wait_for_end "$copy"
+  [ "$code" = 0 ] || fail "the copy ended with '$code'"
+
+  "$closer" "$main" || fail "cannot close the main window"
+  wait_for_end "$first"
+  [ "$code" = 0 ] || fail "closing the main window ended with '$code'"
+
+  size=$(stat -c %s "$work/a/userfun.txt") || fail "no formula list beside the program"
+  [ "$size" = 56 ] || fail "formula list of $size bytes"
+  [ -d "$work/a/GRAPH" ] || fail "no export folder beside the program"
+  echo "smoke test passed"
+}
+if [ "${1:-}" = --session ]; then
+  session "$2" "$3"
+  exit
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/a" "$work/b"
+cp "$1" "$work/a/curvix"
+cp "$1" "$work/b/curvix"
+closer=$(realpath "$2")
+# xvfb-run runs its command through sh, which drops exported shell functions: call this script.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$work" "$closer"
