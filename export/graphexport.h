@@ -1,0 +1,18 @@
+#pragma once
+// Writing one export: the captured graph as a picture in the chosen format and the HTML page of
+// values beside it, both under the first free name in the output folder. No widgets, no messages:
+// the export command of the main window captures the graph and tells the user.
+
+#include "export/exportrequest.h"
+#include "platform/bitmap/bitmap.h"
+
+namespace curvix {
+
+/// \brief The encoder of a picture format (an index outside 1 to 4 counts as 1).
+BitmapFileType pictureFileType(int format);
+
+/// \brief Writes the picture (released once it is written) and then the page in Windows-1251,
+/// replacing files of the chosen names; creates no folder.
+GraphExportResult writeGraphExport(Bitmap picture, const GraphExportRequest& request);
+
+} // namespace curvix

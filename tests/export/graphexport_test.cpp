@@ -1,0 +1,251 @@
+#include "export/graphexport.h"
+
+#include "formula/cp1251.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace curvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMarkerColumn = 300;
+constexpr int kGridRow = 200;
+
+// A graph stand-in with flat colours: white, a grey grid row and a red marker line.
+Bitmap samplePicture()
+{
+    Bitmap bitmap = BT_BITMAPCREATENEW(640, 480, {255, 255, 255});
+    DrawingContext dc = BT_CREATEDC(bitmap);
+    BT_DRAWLINE(dc, kGridRow, 86, kGridRow, 608, {160, 160, 160}, 1);
+    BT_DRAWLINE(dc, 45, kMarkerColumn, 438, kMarkerColumn, {255, 0, 0}, 1);
+    BT_DELETEDC(dc);
+    return bitmap;
+}
+
+std::vector<ValueRow> sampleRows()
+{
+    return {{"  1", "-2.0", "4.00", " "}, {"  2", "-1.9", "3.61", " "}};
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int redness(const QColor& colour) { return colour.red() - (colour.green() + colour.blue()) / 2; }
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class GraphExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        fs::create_directory(folder());
+    }
+    fs::path rootPath() const { return fs::path(root.path().toStdString()); }
+    fs::path folder() const { return rootPath() / "GRAPH"; }
+
+    GraphExportResult exportWith(const std::string& stem, int format)
+    {
+        GraphExportRequest request;
+        request.folder = folder().string() + "/";
+        request.format = format;
+        request.stem = stem;
+        request.formula1 = "x^2";
+        request.rows = sampleRows();
+        return writeGraphExport(samplePicture(), request);
+    }
+
+    QTemporaryDir root;
+};
+
+struct FormatCase {
+    int format;
+    std::string extension;
+    bool exactColours;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.extension; }
+
+class GraphExportFormat : public GraphExport, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(GraphExportFormat, WritesThePictureAndItsPage)
+{
+    const FormatCase& c = GetParam();
+    const GraphExportResult result = exportWith("Graph", c.format);
+    EXPECT_TRUE(result.pictureWritten);
+    EXPECT_TRUE(result.pageWritten);
+    EXPECT_EQ(result.outputName, "Graph");
+    EXPECT_EQ(result.pageFile, folder().string() + "/Graph.html");
+    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"Graph." + c.extension, "Graph.html"}));
+
+    const fs::path picture = folder() / ("Graph." + c.extension);
+    if (c.format == 1) {
+        EXPECT_EQ(fs::file_size(picture), 921654u);
+    }
+    const QImage image(QString::fromStdString(picture.string()));
+    ASSERT_EQ(image.size(), QSize(640, 480));
+    if (c.exactColours) {
+        EXPECT_EQ(image.pixelColor(kMarkerColumn, 300), QColor(255, 0, 0));
+        EXPECT_EQ(image.pixelColor(400, kGridRow), QColor(160, 160, 160));
+        EXPECT_EQ(image.pixelColor(400, 100), QColor(255, 255, 255));
+    } else {
+        // JPEG smears a one-pixel line over its neighbours: compare it with the columns around it.
+        EXPECT_GT(redness(image.pixelColor(kMarkerColumn, 300)), 40);
+        EXPECT_LT(redness(image.pixelColor(kMarkerColumn + 12, 300)), 10);
+        EXPECT_LT(image.pixelColor(400, kGridRow).green(), 200);
+        EXPECT_GT(image.pixelColor(400, 100).green(), 235);
+    }
+
+    const std::string page = readFile(folder() / "Graph.html");
+    EXPECT_EQ(page, utf8ToCp1251(valuesPageText("Graph." + c.extension, "x^2", "", sampleRows())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GraphExportFormat,
+                         ::testing::Values(FormatCase{1, "bmp", true}, FormatCase{2, "jpg", false},
+                                           FormatCase{3, "png", true}, FormatCase{4, "gif", true}));
+
+// The page as it lies on disk, byte for byte, for the two rows of a plot of x^2 alone.
+TEST_F(GraphExport, WritesThePageInWindows1251)
+{
+    exportWith("Graph", 3);
+    const std::string page = readFile(folder() / "Graph.html");
+    const std::string head = page.substr(0, 557);
+    EXPECT_EQ(head.substr(0, 6), "<HTML>") << "no byte-order mark";
+    EXPECT_NE(head.find("\n<img src=\"Graph.png\"> \n<BR>  <FONT SIZE=3>\xD2\xE0\xE1\xEB\xE8\xF6\xE0 "
+                        "\xE7\xED\xE0\xF7\xE5\xED\xE8\xE9 </FONT>\n</TD></TR><TBODY></TABLE>\n\n"),
+              std::string::npos);
+    EXPECT_EQ(head.find('\r'), std::string::npos);
+    EXPECT_EQ(head.substr(head.size() - 74),
+              "<TABLE class=\"tbl\" cellspacing=0 cellpadding=3 width=640 border=1><TBODY>\n");
+    EXPECT_EQ(page.substr(557),
+              "<tr class=\"tblh\" ><td  width=\"40\" align=\"center\">\xB9</td><td  width=\"50\" "
+              "align=\"Center\">x</td><td  width=\"270\" align=\"center\">x^2</td><td  width=\"270\" "
+              "align=\"center\">-</td></tr>\r\n"
+              "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">1</td><td  width=\"50\" "
+              "align=\"Center\">-2.0</td><td  width=\"270\" align=\"center\">4.00</td><td  width=\"270\" "
+              "align=\"center\">-</td></tr>\r\n"
+              "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">2</td><td  width=\"50\" "
+              "align=\"Center\">-1.9</td><td  width=\"270\" align=\"center\">3.61</td><td  width=\"270\" "
+              "align=\"center\">-</td></tr>\r\n"
+              "</TBODY></TABLE></CENTER></BODY></HTML>");
+}
+
+TEST_F(GraphExport, WritesACyrillicNameAsOneByteACharacterInThePage)
+{
+    exportWith(" График ", 1);
+    EXPECT_TRUE(fs::is_regular_file(folder() / "График.bmp"));
+    const std::string page = readFile(folder() / "График.html");
+    EXPECT_NE(page.find("<img src=\"\xC3\xF0\xE0\xF4\xE8\xEA.bmp\"> \n"), std::string::npos);
+    EXPECT_EQ(page.find("$IMGFILE"), std::string::npos);
+}
+
+TEST_F(GraphExport, NumbersByTheExistingPages)
+{
+    EXPECT_EQ(exportWith("Graph", 1).outputName, "Graph");
+    EXPECT_EQ(exportWith("Graph", 1).outputName, "Graph_1");
+    EXPECT_EQ(exportWith(" Graph ", 1).outputName, "Graph_2");
+    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"Graph.bmp", "Graph.html", "Graph_1.bmp",
+                                                        "Graph_1.html", "Graph_2.bmp", "Graph_2.html"}));
+}
+
+TEST_F(GraphExport, EmptyStemGivesGraph)
+{
+    EXPECT_EQ(exportWith("", 1).outputName, "Graph");
+    EXPECT_EQ(exportWith(" \t ", 1).outputName, "Graph_1");
+}
+
+TEST_F(GraphExport, TwoFormatsWithOneStemMoveTheNumberOn)
+{
+    EXPECT_EQ(exportWith("Graph", 3).outputName, "Graph");
+    EXPECT_EQ(exportWith("Graph", 2).outputName, "Graph_1");
+    EXPECT_EQ(namesIn(folder()),
+              (std::set<std::string>{"Graph.png", "Graph.html", "Graph_1.jpg", "Graph_1.html"}));
+}
+
+TEST_F(GraphExport, TheFormatAloneDecidesTheExtension)
+{
+    exportWith("bmp", 3);
+    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"bmp.png", "bmp.html"}));
+    EXPECT_EQ(readFile(folder() / "bmp.png").substr(1, 3), "PNG");
+}
+
+TEST_F(GraphExport, ReplacesAPictureWithoutItsPage)
+{
+    std::ofstream(folder() / "Graph.gif") << "old";
+    const GraphExportResult result = exportWith("Graph", 4);
+    EXPECT_EQ(result.outputName, "Graph");
+    EXPECT_EQ(readFile(folder() / "Graph.gif").substr(0, 3), "GIF");
+}
+
+TEST_F(GraphExport, AMissingFolderGetsNothingWritten)
+{
+    fs::remove(folder());
+    const GraphExportResult result = exportWith("Graph", 1);
+    EXPECT_FALSE(result.pictureWritten);
+    EXPECT_FALSE(result.pageWritten);
+    EXPECT_EQ(result.pageFile, folder().string() + "/Graph.html");
+    EXPECT_TRUE(namesIn(rootPath()).empty());
+}
+
+struct HostileStemCase {
+    const char* what;
+    std::string stem;
+    std::string outputName;
+};
+
+void PrintTo(const HostileStemCase& c, std::ostream* out) { *out << c.what; }
+
+class GraphExportHostileStem : public GraphExport, public ::testing::WithParamInterface<HostileStemCase> {};
+
+TEST_P(GraphExportHostileStem, WritesInsideTheFolderOnly)
+{
+    const GraphExportResult result = exportWith(GetParam().stem, 1);
+    EXPECT_EQ(result.outputName, GetParam().outputName);
+    EXPECT_EQ(namesIn(rootPath()), std::set<std::string>{"GRAPH"});
+    EXPECT_EQ(namesIn(folder()),
+              (std::set<std::string>{GetParam().outputName + ".bmp", GetParam().outputName + ".html"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stems, GraphExportHostileStem,
+    ::testing::Values(HostileStemCase{"parent folder", "../Graph", ".._Graph"},
+                      HostileStemCase{"absolute path", "/tmp/Graph", "_tmp_Graph"},
+                      HostileStemCase{"backslashes", "..\\Graph", ".._Graph"},
+                      HostileStemCase{"dots alone", "..", ".."},
+                      HostileStemCase{"NUL", std::string("x\0/../y", 7), "x__.._y"}));
+
+TEST_F(GraphExport, ReplacesALinkInsteadOfWritingThroughIt)
+{
+    const fs::path outside = rootPath() / "outside.bmp";
+    std::ofstream(outside) << "keep";
+    fs::create_symlink(outside, folder() / "Graph.bmp");
+    fs::create_symlink(rootPath() / "missing.html", folder() / "Graph.html");
+
+    const GraphExportResult result = exportWith("Graph", 1);
+    EXPECT_EQ(result.outputName, "Graph");
+    EXPECT_EQ(readFile(outside), "keep");
+    EXPECT_FALSE(fs::exists(rootPath() / "missing.html"));
+    EXPECT_FALSE(fs::is_symlink(folder() / "Graph.bmp"));
+    EXPECT_EQ(fs::file_size(folder() / "Graph.bmp"), 921654u);
+}
+
+} // namespace
+} // namespace curvix
