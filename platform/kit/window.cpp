@@ -133,6 +133,10 @@ Window::Window(const WindowSpec& spec, QWidget* owner)
 Window::~Window()
 {
     forget(this);
+    // The controls die after this object's members, in QWidget's destructor: they must not report
+    // to the lists that are gone by then.
+    for (QWidget* control : controls_)
+        disconnect(control, &QObject::destroyed, this, nullptr);
 }
 
 void Window::endDefinition()

@@ -26,6 +26,11 @@ struct LayoutCase {
     int lines, width, height, textTop, buttonRow;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class MessageBoxLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MessageBoxLayoutTest, SizesFollowTheLinesAndTheLongestLine)
@@ -129,6 +134,11 @@ struct ResultCase {
     const char* press; // "" closes the window otherwise
     int result;
 };
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class MessageBoxResultTest : public ::testing::TestWithParam<std::tuple<ResultCase, int>> {};
 

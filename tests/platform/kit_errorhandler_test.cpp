@@ -160,6 +160,11 @@ struct EscapeCase {
     const char* escaped;
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
 class HtmlEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(HtmlEscapeTest, MarkupCharactersBecomeEntities)

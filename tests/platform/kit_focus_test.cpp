@@ -53,6 +53,11 @@ struct Kind {
     bool moves;
 };
 
+void PrintTo(const Kind& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 class EnterRuleByKind : public EnterRule, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(EnterRuleByKind, EnterMovesTheFocusOnlyForTheNamedKinds)

@@ -25,6 +25,11 @@ struct FontCase {
     int pixels;
 };
 
+void PrintTo(const FontCase& c, std::ostream* os)
+{
+    *os << c.family << " " << c.points;
+}
+
 class FontTest : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontTest, DesktopFamiliesResolveAtNinetySixDpi)

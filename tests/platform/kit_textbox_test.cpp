@@ -30,6 +30,11 @@ struct LayoutCase {
     const char* text;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.value << " by " << c.mask;
+}
+
 class MaskLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MaskLayoutTest, NumberIsRightAlignedWithTheMasksDecimals)
@@ -54,6 +59,11 @@ struct ValueCase {
     const char* mask;
     double value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << "\" by " << c.mask;
+}
 
 class MaskValueTest : public ::testing::TestWithParam<ValueCase> {};
 
@@ -177,6 +187,11 @@ struct ToggleCase {
     const char* keys;
     const char* result;
 };
+
+void PrintTo(const ToggleCase& c, std::ostream* os)
+{
+    *os << (c.insert ? "insert " : "overwrite ") << c.keys << " into " << c.start;
+}
 
 class TextBoxToggle : public TextBoxTyping, public ::testing::WithParamInterface<ToggleCase> {};
 

@@ -46,6 +46,11 @@ struct FrameCase {
     QSize client;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+    *os << c.outer.width() << "x" << c.outer.height() << " frame " << int(c.frame);
+}
+
 class FrameMetricsTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameMetricsTest, OuterSizeLessTheFrameIsTheClientArea)
