@@ -1,0 +1,57 @@
+#pragma once
+// Folding and evaluation of formulas.
+//
+// Two ways to evaluate, with identical results:
+//  - FORMULAEVAL(text): the text with the argument already written in as a number literal,
+//    parsed, folded and evaluated afresh.
+//  - CompiledFormula: the rewritten formula with its "(X)" placeholders, parsed once; evaluate(x)
+//    gives exactly what FORMULAEVAL gives for the text with every X replaced by DNTEXT(x),
+//    folding included (the argument takes part in folding as the literal that DNTEXT(x) spells).
+//    A text with an X anywhere but in "(X)" is evaluated through that very replacement.
+
+#include "formula/decnum.h"
+#include "formula/formulaparse.h"
+#include "formula/mathfun.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace curvix
+{
+
+/// The value of one evaluation.
+struct FormulaValue {
+    DECNUM value;
+    /// Set when a division or remainder met a divisor that counts as zero (the integer 0, a
+    /// double 0 or not-a-number) and so gave the integer 0 there.
+    bool zeroDivisor = false;
+};
+
+/// \brief Folds and evaluates a parsed formula. Calls of the fourteen functions read `angleUnit`
+/// (APARGRA element 7) and append to `cmess`; nothing else is touched.
+FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess);
+
+/// \brief The value of `text`, nullopt when it is not a formula. Parses, folds and evaluates.
+std::optional<FormulaValue> FORMULAEVAL(std::string_view text, int angleUnit, WarningText& cmess);
+
+/// \brief A rewritten formula (capital X for the argument) parsed once for many evaluations.
+class CompiledFormula
+{
+  public:
+    explicit CompiledFormula(std::string_view rewritten);
+
+    /// \brief FORMULAEVAL of the rewritten text with every X replaced by DNTEXT(x).
+    std::optional<FormulaValue> evaluate(const DECNUM& x, int angleUnit, WarningText& cmess) const;
+
+  private:
+    std::string text_;
+    std::optional<FormulaTree> tree_; ///< with Argument nodes; unset: evaluate through the text
+    bool byText_ = false;
+    bool usesArgument_ = false;
+};
+
+/// \brief The text with every capital X replaced by `argument` (what the plot command evaluates).
+std::string substituteArgument(std::string_view rewritten, std::string_view argument);
+
+} // namespace curvix

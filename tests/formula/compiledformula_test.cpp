@@ -1,0 +1,128 @@
+#include "formula/formulaeval.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace curvix
+{
+namespace
+{
+
+bool sameNumber(const DECNUM& a, const DECNUM& b)
+{
+    if (a.kind != b.kind || a.decimals != b.decimals || a.width != b.width)
+        return false;
+    if (a.isInteger())
+        return a.integer == b.integer;
+    return std::memcmp(&a.real, &b.real, sizeof a.real) == 0 || (std::isnan(a.real) && std::isnan(b.real));
+}
+
+// Rewritten formulas as TRANSFUN gives them, and texts it never gives ("2X", "-X", "AXB"), which
+// must still evaluate exactly as the replaced text does.
+const std::vector<std::string> kFormulas = {
+    "(X)^3-3*(X)^2+4",
+    "ABS(ABS((X)^2-2*(X))-3)",
+    "SINF((X))+SINF((X)/2)+SINF((X)/4)",
+    "(X)*(X)*(X)",
+    "(X)^2*PI",
+    "E*(X)",
+    "-(X)^2",
+    "1/(X)",
+    "(X)%(X)",
+    "1/((X)-1)",
+    "(X)/((X)-(X))",
+    "exp(2)",
+    "exp((X))*LG((X))+LN((X))+SQR((X))",
+    "ARCSINF((X))+ARCCOSF((X))+TG((X))",
+    "2*(X)+7%3",
+    "(X)^(X)",
+    "0*SQR((X))",
+    "2X",
+    "5-X",
+    "X",
+    "AXB",
+    "(X)(X)",
+    "((X)",
+    "SINF((X)",
+    "(X))",
+    "((X)+1)",
+    "(X)*0.5",
+    "( X )",
+};
+
+const std::vector<DECNUM> kArguments = {
+    DECNUM::fromDouble(-2, 2),
+    DECNUM::fromDouble(1.5, 2),
+    DECNUM::fromDouble(0, 2),
+    DECNUM::fromDouble(-0.0, 2),
+    DECNUM::fromDouble(1, 2),
+    DECNUM::fromDouble(-0.001, 2),
+    DECNUM::fromDouble(0.005, 2),
+    DECNUM::fromDouble(0.1 + 0.2, 2),
+    DECNUM::fromDouble(99999.99, 2),
+    DECNUM::fromDouble(-1.95, 2),
+    DECNUM::fromDouble(1e25, 2),
+    DECNUM::fromInteger(3),
+    DECNUM::fromDouble(std::numeric_limits<double>::quiet_NaN(), 2),
+    DECNUM::fromDouble(std::numeric_limits<double>::infinity(), 2),
+};
+
+TEST(CompiledFormula, GivesWhatTheTextWithTheArgumentWrittenInGives)
+{
+    for (const std::string& formula : kFormulas) {
+        const CompiledFormula compiled(formula);
+        for (const DECNUM& x : kArguments) {
+            for (const int unit : {kAngleUnitDegrees, kAngleUnitRadians}) {
+                const std::string text = substituteArgument(formula, DNTEXT(x));
+                SCOPED_TRACE(text);
+                WarningText fromText;
+                WarningText fromCompiled;
+                const auto expected = FORMULAEVAL(text, unit, fromText);
+                const auto actual = compiled.evaluate(x, unit, fromCompiled);
+                ASSERT_EQ(actual.has_value(), expected.has_value());
+                EXPECT_EQ(fromCompiled.text(), fromText.text());
+                if (!expected)
+                    continue;
+                EXPECT_TRUE(sameNumber(actual->value, expected->value))
+                    << DNTEXT(actual->value) << " vs " << DNTEXT(expected->value);
+                EXPECT_EQ(actual->zeroDivisor, expected->zeroDivisor);
+            }
+        }
+    }
+}
+
+TEST(CompiledFormula, FoldsTheArgumentAsItsLiteral)
+{
+    const DECNUM x = DECNUM::fromDouble(-2, 2);
+    WarningText cmess;
+    struct Row {
+        const char* formula;
+        const char* value;
+    };
+    for (const Row& row : {Row{"(X)*(X)", "4.0000"}, Row{"(X)^2*(X)", "-8.00"}, Row{"(X)^2*PI", "12.5664"},
+                           Row{"-(X)", "2.00"}, Row{"(X)/3", "-0.67"}}) {
+        const auto value = CompiledFormula(row.formula).evaluate(x, kAngleUnitRadians, cmess);
+        ASSERT_TRUE(value) << row.formula;
+        EXPECT_EQ(DNTEXT(value->value), row.value) << row.formula;
+    }
+}
+
+TEST(CompiledFormula, KeepsTheZeroDivisorMarkPerEvaluation)
+{
+    const CompiledFormula compiled("1/((X)-1)");
+    WarningText cmess;
+    const auto atOne = compiled.evaluate(DECNUM::fromDouble(1, 2), kAngleUnitRadians, cmess);
+    const auto atTwo = compiled.evaluate(DECNUM::fromDouble(2, 2), kAngleUnitRadians, cmess);
+    ASSERT_TRUE(atOne && atTwo);
+    EXPECT_TRUE(atOne->zeroDivisor);
+    EXPECT_EQ(DNTEXT(atOne->value), "0");
+    EXPECT_FALSE(atTwo->zeroDivisor);
+}
+
+} // namespace
+} // namespace curvix
