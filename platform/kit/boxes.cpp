@@ -6,16 +6,13 @@ namespace curvix::kit {
 
 namespace {
 
-void showBox(QMessageBox::Icon icon, const QString& text, const QString& title, bool systemModal)
+void showBox(QMessageBox::Icon icon, const QString& text, const QString& title)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("kitMessageBox"));
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // The desktop has no system-wide modality for one program's box; application-modal plus
-    // always-on-top is the nearest: no window of the program takes input meanwhile.
     box.setWindowModality(Qt::ApplicationModal);
-    if (systemModal)
-        box.setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+    // After the modality: setting that rebuilds the window flags and drops this hint.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }
 
@@ -23,12 +20,15 @@ void showBox(QMessageBox::Icon icon, const QString& text, const QString& title, 
 
 void stopBox(const QString& text, const QString& title, bool systemModal)
 {
-    showBox(QMessageBox::Critical, text, title, systemModal);
+    // The desktop has no system-wide modality for one program's box; application-modal plus
+    // always-on-top is the nearest, so both kinds of box look alike here.
+    (void)systemModal;
+    showBox(QMessageBox::Critical, text, title);
 }
 
 void infoBox(const QString& text, const QString& title)
 {
-    showBox(QMessageBox::Information, text, title, false);
+    showBox(QMessageBox::Information, text, title);
 }
 
 } // namespace curvix::kit

@@ -205,6 +205,9 @@ TEST(MessageBox, StyleZeroHasACaptionAndNoFrame)
     EXPECT_EQ(seen.outer, QSize(350, 115)) << "outer size, caption bar included";
     EXPECT_EQ(seen.caption, "   Curvix-QR");
     EXPECT_FALSE(seen.flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(seen.flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(seen.flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(seen.flags & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(seen.flags & Qt::WindowCloseButtonHint) << "no window menu, so no close box";
     EXPECT_EQ(seen.geometry.count("lblW1"), 0u);
     EXPECT_EQ(seen.geometry["lblMess"], QRect(0, 15, 350, 20));

@@ -231,3 +231,31 @@ TEST(HotKey, RunsWhileItsWindowIsActive)
 
 } // namespace
 } // namespace curvix::kit
+
+namespace curvix::kit {
+namespace {
+
+TEST(HotKey, DoesNothingWhileADialogIsInFront)
+{
+    test::Watchdog watchdog(5000);
+    Window* main = Window::define(spec("WinHotMain", 300, 200, Frame::Caption, WindowKind::Main));
+    int runs = 0;
+    main->addHotKey(QKeySequence(Qt::Key_F1), [&] { ++runs; });
+    main->endDefinition();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    Window* dialog = Window::define(spec("WinHotDialog", 200, 100));
+    auto* field = dialog->add<TextBox>("txtA", QRect(10, 10, 80, 25));
+    test::whenModal([&](QWidget* modal) {
+        QTest::keyClick(field, Qt::Key_F1);
+        QTest::keyClick(modal, Qt::Key_F1);
+        modal->close();
+    });
+    dialog->activate();
+    EXPECT_EQ(runs, 0);
+    main->release();
+}
+
+} // namespace
+} // namespace curvix::kit
