@@ -64,6 +64,10 @@ TEST_F(MainWindow, IsFixedAtItsOuterSizeWithCaptionBackgroundAndIcon)
     EXPECT_EQ(window->outerSize(), QSize(980, 655));
     EXPECT_EQ(window->size(), QSize(980 - kit::kFrameExtraWidth, 655 - kit::kFrameExtraHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->windowTitle(), QString("Curvix-QR (v4.2)"));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(210, 212, 216));
     EXPECT_FALSE(window->windowIcon().isNull());

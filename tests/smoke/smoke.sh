@@ -68,5 +68,8 @@ mkdir "$work/a" "$work/b"
 cp "$1" "$work/a/curvix"
 cp "$1" "$work/b/curvix"
 closer=$(realpath "$2")
+# The instance locks live in the runtime folder; keep this run's own, removed with it.
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
 # xvfb-run runs its command through sh, which drops exported shell functions: call this script.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$work" "$closer"
