@@ -7,6 +7,8 @@
 // own, so no test depends on what another one left behind.
 
 #include "formula/decnum.h"
+// Rgb: one colour type for the state, the renderer and the bitmap layer.
+#include "platform/bitmap/bitmap.h"
 
 #include <array>
 #include <optional>
@@ -14,14 +16,6 @@
 #include <vector>
 
 namespace curvix {
-
-/// A colour as its three components, each 0 to 255.
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 /// A sample's place in the graph picture, in picture pixels (real numbers, truncated only
 /// when something is drawn there).

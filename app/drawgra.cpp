@@ -1,13 +1,280 @@
 #include "app/drawgra.h"
 
+#include "app/wingra.h"
+#include "formula/formulaeval.h"
+#include "formula/mathfun.h"
+#include "lib/inrec.h"
+#include "platform/kit/kit.h"
+
+#include <QPixmap>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 namespace curvix {
 
-// TODO(plot command): sampling, table of values, rendering and display are not built yet; the
-// button is already bound to this function.
+namespace {
+
+/// No request that passes the checks has more samples; the sampling never walks further.
+constexpr int kMaxSamples = 1001;
+
+constexpr double kMaxSteps = 1000.0;
+
+DECNUM valueOrNaN(const std::optional<FormulaValue>& value)
+{
+    // A formula that TRANSFUN accepted always evaluates; should one ever not, its sample is
+    // shown and drawn as "not a number" rather than dropped, so every series keeps its length.
+    if (value)
+        return value->value;
+    return DECNUM::fromDouble(std::numeric_limits<double>::quiet_NaN());
+}
+
+DECNUM scaleOnlyValue(const SampledPlot& s)
+{
+    if (!s.LADD)
+        return DECNUM::fromInteger(0);
+    return numRound(numAbs(s.NMIN), s.NDC);
+}
+
+} // namespace
+
+bool formulaPresent(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
+std::optional<CheckedPlot> checkPlotRequest(const PlotRequest& request, const std::string& cnameapp,
+                                            const MessageBoxFn& msgmy)
+{
+    auto refuse = [&](const char* message) -> std::optional<CheckedPlot> {
+        msgmy(cnameapp, message, {}, 2);
+        return std::nullopt;
+    };
+
+    const bool present1 = formulaPresent(request.formula1);
+    const bool present2 = formulaPresent(request.formula2);
+    if (!present1 && !present2)
+        return refuse(kNoFormulaMessage);
+
+    CheckedPlot plot;
+    plot.request = request;
+    // TRANSFUN reports its own refusal; formula 2 is not looked at after formula 1 failed.
+    if (present1) {
+        plot.rewritten1 = TRANSFUN(request.formula1, 1, cnameapp, msgmy);
+        if (plot.rewritten1.empty())
+            return std::nullopt;
+        plot.titles[0] = "Y1=" + request.formula1;
+    }
+    if (present2) {
+        plot.rewritten2 = TRANSFUN(request.formula2, 2, cnameapp, msgmy);
+        if (plot.rewritten2.empty())
+            return std::nullopt;
+        plot.titles[1] = "Y2=" + request.formula2;
+    }
+
+    // Written as "not the good case" so that a bound or step that is not a number is refused too.
+    const double lower = request.lower.toDouble();
+    const double upper = request.upper.toDouble();
+    const double step = request.step.toDouble();
+    if (!(upper > lower))
+        return refuse(kBadRangeMessage);
+    const double width = upper - lower;
+    if (!(step > 0.0) || !(step < width))
+        return refuse(kBadStepMessage);
+    // A quotient of exactly 1000 passes: 0 to 10 by 0.01 is allowed, 0 to 290 by 0.29 is not.
+    if (!(std::fabs(width / step) <= kMaxSteps))
+        return refuse(kTooManyStepsMessage);
+    return plot;
+}
+
+int decimalsOfStep(const DECNUM& step)
+{
+    const std::string text = DNTEXT(step);
+    if (text.size() < 2)
+        return 2;
+    const char tenths = text[text.size() - 2];
+    const char hundredths = text[text.size() - 1];
+    if (hundredths != '0')
+        return 2;
+    return tenths == '0' ? 0 : 1;
+}
+
+std::string xText(const DECNUM& x, int ndc)
+{
+    // The width is that of x's whole part (one more for a negative x, whose rounding may carry
+    // into one more digit); a positive x that rounds up past it shows asterisks (9.6 -> "*").
+    int width = static_cast<int>(DNTEXT(numInt(x)).size()) + (x.toDouble() < 0.0 ? 1 : 0);
+    if (ndc > 0)
+        width += 2 + ndc;
+    std::string text = DNSTR(x, width, ndc);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+std::string rowNumberText(int n)
+{
+    return DNSTR(DECNUM::fromInteger(n), 3);
+}
+
+SampledPlot samplePlot(const CheckedPlot& plot, int angleUnit, const std::array<Rgb, 2>& seriesColours)
+{
+    SampledPlot s;
+    const PlotRequest& request = plot.request;
+    s.NDC = decimalsOfStep(request.step);
+
+    // Parsed once, evaluated per sample: gives exactly what evaluating the rewritten text with
+    // every X replaced by DNTEXT(x) afresh gives.
+    std::optional<CompiledFormula> formula1;
+    std::optional<CompiledFormula> formula2;
+    if (!plot.rewritten1.empty())
+        formula1.emplace(plot.rewritten1);
+    if (!plot.rewritten2.empty())
+        formula2.emplace(plot.rewritten2);
+
+    WarningText warnings;
+    const double upper = request.upper.toDouble();
+    const double step = request.step.toDouble();
+    DECNUM x = DECNUM::fromDouble(request.lower.toDouble(), 2);
+    // The sums drift: the upper bound is sampled only when the drifted sum stays at or below it
+    // (-2 to 2 by 0.1 ends at 1.9; 0 to 1 by 0.1 ends at 0.9999999999999999, shown 1.0).
+    for (int n = 1; x.toDouble() <= upper && n <= kMaxSamples; ++n) {
+        std::string label = xText(x, s.NDC);
+        GridRow row{rowNumberText(n), label, " ", " "};
+        s.AYVAL.push_back(std::move(label));
+        // Formula 1 before formula 2, so the warnings stand in the order they first arose.
+        if (formula1) {
+            const DECNUM v = valueOrNaN(formula1->evaluate(x, angleUnit, warnings));
+            row[2] = DNTEXT(v);
+            s.ADATA1.push_back(v);
+        }
+        if (formula2) {
+            const DECNUM v = valueOrNaN(formula2->evaluate(x, angleUnit, warnings));
+            row[3] = DNTEXT(v);
+            s.ADATA2.push_back(v);
+        }
+        s.rows.push_back(std::move(row));
+        x = DECNUM::fromDouble(x.toDouble() + step, 2);
+    }
+    s.CMESS = warnings.text();
+
+    for (const std::vector<DECNUM>* values : {&s.ADATA1, &s.ADATA2}) {
+        for (const DECNUM& v : *values) {
+            s.NMAX = numMax(s.NMAX, v);
+            s.NMIN = numMin(s.NMIN, v);
+        }
+    }
+    // The scale reaches down as far as up when the negative part of the values is the larger.
+    s.LADD = s.NMIN.toDouble() < 0.0 && s.NMAX.toDouble() <= numAbs(s.NMIN).toDouble();
+
+    s.ADATA.push_back(std::vector<DECNUM>(s.rows.size(), scaleOnlyValue(s)));
+    s.ACOLORS.push_back(kScaleSeriesColour);
+    s.ASERIES.emplace_back();
+    if (!s.ADATA1.empty()) {
+        s.ADATA.push_back(s.ADATA1);
+        s.ACOLORS.push_back(seriesColours[0]);
+        s.ASERIES.emplace_back();
+    }
+    if (!s.ADATA2.empty()) {
+        s.ADATA.push_back(s.ADATA2);
+        s.ACOLORS.push_back(seriesColours[1]);
+        s.ASERIES.emplace_back();
+    }
+    return s;
+}
+
+GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
+                       const std::array<Rgb, 2>& seriesColours, const std::string& fileName)
+{
+    GraphOptions options;
+    options.fileName = fileName;
+    options.titleColours = seriesColours;
+    // Horizontal lines (element 5) come before vertical lines (element 4) in the renderer's call.
+    return GRAPHCREATE(plot.titles, kGraphWidth, kGraphHeight, sampled.ADATA, sampled.AYVAL, sampled.ASERIES,
+                       sampled.ACOLORS, params.horizontalLines, params.verticalLines, params.lineWidth, options);
+}
+
+std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions)
+{
+    std::vector<SeriesPoints> points;
+    points.reserve(positions.size());
+    for (const auto& series : positions) {
+        SeriesPoints& out = points.emplace_back();
+        out.reserve(series.size());
+        for (const auto& p : series) {
+            if (p)
+                out.emplace_back(PicturePoint{p->row, p->column});
+            else
+                out.emplace_back(std::nullopt);
+        }
+    }
+    return points;
+}
+
 bool DRAWGRA(AppState& state)
 {
-    (void)state;
-    return false;
+    kit::Window* w = kit::window(kMainWindowName);
+    if (!w)
+        return false;
+    auto* lower = w->find<kit::MaskedBox>("txtDia1");
+    auto* upper = w->find<kit::MaskedBox>("txtDia2");
+    auto* step = w->find<kit::MaskedBox>("txtStep");
+    auto* formula1 = w->find<kit::TextBox>("txtcalc1");
+    auto* formula2 = w->find<kit::TextBox>("txtcalc2");
+    auto* graph = w->find<kit::Picture>("GraphArea");
+    auto* grid = w->find<kit::Grid>("Grid1");
+    if (!lower || !upper || !step || !formula1 || !formula2 || !graph || !grid)
+        return false;
+
+    PlotRequest request;
+    request.lower = numericBoxValue(*lower);
+    request.upper = numericBoxValue(*upper);
+    request.step = numericBoxValue(*step);
+    request.formula1 = formula1->value().toStdString();
+    request.formula2 = formula2->value().toStdString();
+
+    const MessageBoxFn msgmy = [](const std::string& title, const std::string& text,
+                                  const std::vector<std::string>& buttons,
+                                  int style) { return MSGMY(title, text, buttons, style); };
+    const std::optional<CheckedPlot> plot = checkPlotRequest(request, state.CNAMEAPP, msgmy);
+    if (!plot)
+        return false;
+
+    state.CEXPF1 = request.formula1;
+    state.CEXPF2 = request.formula2;
+    state.CMESS.clear();
+    SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
+    state.CMESS = sampled.CMESS;
+    // From here until the row count is set below, the table may be repainted (the warning box
+    // runs a message loop) with the old row count: its query answers empty beyond AGRID1.
+    state.AGRID1 = std::move(sampled.rows);
+
+    if (!state.CMESS.empty())
+        MSGMY(state.CNAMEAPP, state.CMESS, {}, 2);
+
+    GraphResult graphResult = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA, kTemporaryPicture);
+    state.APOINTG = toPointPositions(graphResult.positions);
+
+    // The file is shown only when this plot wrote it: an unwritable folder, or a read-only
+    // "xxx.bmp" left by someone else, must not put a stale or foreign picture on display.
+    // The bitmap itself stands in for it then.
+    const bool fromFile = graphResult.saved && graph->setPicture(QString::fromUtf8(kTemporaryPicture));
+    if (!fromFile)
+        graph->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
+
+    for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
+        if (auto* label = w->find<kit::Label>(name))
+            label->setVisible(state.APARGRA.markerShown);
+
+    grid->setItemCount(static_cast<int>(state.AGRID1.size()));
+    // Runs the point marker for row 1 also when row 1 was selected before.
+    grid->setValue(1);
+    grid->setFocus();
+
+    // Only our own file is removed; a name we could not write stays as it was.
+    if (graphResult.saved)
+        std::remove(kTemporaryPicture);
+    return true;
 }
 
 } // namespace curvix

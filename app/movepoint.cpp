@@ -1,11 +1,110 @@
 #include "app/movepoint.h"
 
+#include "app/drawgra.h"
+#include "app/wingra.h"
+#include "platform/kit/kit.h"
+
+#include <cmath>
+
 namespace curvix {
 
-// TODO(point marker): not built yet; Grid1's row-change action already calls it.
+namespace {
+
+// The graph area's top-left corner in the window: picture pixels plus this are window pixels.
+constexpr int kGraphOffset = 10;
+constexpr int kLineTop = 50;
+constexpr int kLineHeight = 400;
+constexpr int kLabelGap = 2;
+constexpr int kLabelWidth = 40;
+constexpr int kLabelHeight = 15;
+
+// The kit takes whole pixels; the fraction of a position is dropped, toward zero.
+int windowPixel(double picturePixel, int offset)
+{
+    return static_cast<int>(std::trunc(picturePixel + offset));
+}
+
+/// The position of sample `row` in series `series` (both from 1), if it has one.
+std::optional<PicturePoint> samplePosition(const AppState& state, std::size_t series, int row)
+{
+    if (series < 1 || series > state.APOINTG.size() || row < 1)
+        return std::nullopt;
+    const SeriesPoints& points = state.APOINTG[series - 1];
+    if (static_cast<std::size_t>(row) > points.size())
+        return std::nullopt;
+    return points[static_cast<std::size_t>(row) - 1];
+}
+
+QRect valueLabel(const PicturePoint& p)
+{
+    return QRect(windowPixel(p.column, kGraphOffset + kLabelGap), windowPixel(p.row, kGraphOffset), kLabelWidth,
+                 kLabelHeight);
+}
+
+} // namespace
+
+std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, const AppState& state)
+{
+    if (row < 1 || !state.APARGRA.markerShown || texts[0].empty())
+        return std::nullopt;
+    const std::optional<PicturePoint> first = samplePosition(state, 2, row);
+    if (!first)
+        return std::nullopt;
+
+    MarkerPlacement placement;
+    placement.line = QRect(windowPixel(first->column, kGraphOffset), kLineTop, 1, kLineHeight);
+    const bool plotted1 = formulaPresent(state.CEXPF1);
+    const bool plotted2 = formulaPresent(state.CEXPF2);
+    if (plotted1) {
+        placement.label1 = valueLabel(*first);
+        placement.text1 = texts[2];
+        // A value the renderer could not place (infinite, not a number) leaves its label alone.
+        if (plotted2) {
+            if (const auto second = samplePosition(state, 3, row)) {
+                placement.label2 = valueLabel(*second);
+                placement.text2 = texts[3];
+            }
+        }
+    } else if (plotted2) {
+        placement.label2 = valueLabel(*first);
+        placement.text2 = texts[3];
+    }
+    return placement;
+}
+
 void MOVEPOINT(AppState& state)
 {
-    (void)state;
+    kit::Window* w = kit::window(kMainWindowName);
+    if (!w)
+        return;
+    auto* grid = w->find<kit::Grid>("Grid1");
+    if (!grid)
+        return;
+    const int row = grid->value();
+    if (row < 1)
+        return;
+    GridRow texts;
+    const std::vector<QString> item = grid->item(row);
+    for (std::size_t i = 0; i < texts.size() && i < item.size(); ++i)
+        texts[i] = item[i].toStdString();
+
+    const std::optional<MarkerPlacement> placement = markerPlacement(row, texts, state);
+    if (!placement)
+        return;
+    if (auto* line = w->find<kit::Label>("LblLineV"))
+        line->setGeometry(placement->line);
+    if (placement->label1) {
+        if (auto* label = w->find<kit::Label>("LblPoint1")) {
+            label->setGeometry(*placement->label1);
+            label->setText(QString::fromStdString(placement->text1));
+        }
+    }
+    if (placement->label2) {
+        if (auto* label = w->find<kit::Label>("LblPoint2")) {
+            label->setGeometry(*placement->label2);
+            label->setText(QString::fromStdString(placement->text2));
+        }
+    }
 }
 
 } // namespace curvix
