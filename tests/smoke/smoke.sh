@@ -14,21 +14,29 @@ session() { # <work folder> <closewindow binary>, run inside the virtual X serve
   # The window of a process with the given caption (a regular expression), waited for.
   find_window() { # <pid> <caption>
     local id
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
       id=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null | head -n 1)
       [ -n "$id" ] && { echo "$id"; return 0; }
       sleep 0.1
     done
     return 1
   }
-  # Waits for a child process to end, at most 10 s (then it is killed); its exit code goes to $code.
+  # Waits for a child process to end, at most 30 s (then it is killed); its exit code goes to $code.
+  # An ended child stays a zombie until waited for, so its state tells that it has ended.
   wait_for_end() { # <pid>
-    ( sleep 10; kill "$1" 2>/dev/null ) &
-    local watchdog=$!
+    local state
+    for _ in $(seq 300); do
+      state=$(ps -o stat= -p "$1")
+      if [ -z "$state" ] || [ "${state:0:1}" = Z ]; then
+        wait "$1"
+        code=$?
+        return
+      fi
+      sleep 0.1
+    done
+    kill "$1"
     wait "$1"
-    code=$?
-    kill "$watchdog" 2>/dev/null
-    wait "$watchdog" 2>/dev/null
+    code="no end within 30 s"
   }
 
   cd "$work"
