@@ -1,11 +1,57 @@
 #include "app/savegrahtml.h"
 
+#include "app/wingra.h"
+#include "export/graphareaexport.h"
+#include "lib/inrec.h"
+#include "platform/kit/grid.h"
+#include "platform/kit/window.h"
+
 namespace curvix {
 
-// TODO(export): not built yet; ButSave is already bound to this function.
-void SAVEGRAHTML(AppState& state)
+namespace {
+
+constexpr int kMessageStyle = 2;
+
+// The rows as the table shows them, through its query action, first to last.
+std::vector<ValueRow> tableRows(const kit::Grid& grid)
 {
-    (void)state;
+    std::vector<ValueRow> rows;
+    rows.reserve(static_cast<std::size_t>(grid.itemCount()));
+    for (int n = 1; n <= grid.itemCount(); ++n) {
+        const std::vector<QString> texts = grid.item(n);
+        ValueRow row;
+        for (std::size_t i = 0; i < row.size() && i < texts.size(); ++i)
+            row[i] = texts[i].toStdString();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+bool SAVEGRAHTML(AppState& state)
+{
+    if (state.APOINTG.empty()) {
+        MSGMY(state.CNAMEAPP, "Отсутствует построение грфика", {}, kMessageStyle);
+        return false;
+    }
+    kit::Window* window = kit::window(kMainWindowName);
+    const auto* grid = window ? window->find<kit::Grid>("Grid1") : nullptr;
+    if (!window || !grid)
+        return false;
+
+    GraphExportRequest request;
+    request.folder = state.PATHGRAPH;
+    request.format = state.APARGRA.formatIndex;
+    request.stem = state.APARGRA.fileStem;
+    request.formula1 = state.CEXPF1;
+    request.formula2 = state.CEXPF2;
+    request.rows = tableRows(*grid);
+    // The capture happens inside, before the message below can cover the graph area.
+    const GraphExportResult result = exportGraphArea(*window, request);
+
+    MSGMY(state.CNAMEAPP, result.pageFile + " - Сохранен!", {}, kMessageStyle);
+    return true;
 }
 
 } // namespace curvix

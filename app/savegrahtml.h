@@ -5,7 +5,8 @@
 
 namespace curvix {
 
-/// \brief Saves the displayed graph as a picture with an HTML page of values in PATHGRAPH.
-void SAVEGRAHTML(AppState& state);
+/// \brief Saves the displayed graph as a picture with an HTML page of values in PATHGRAPH and
+/// names the page in a message. False, after its message, when nothing has been plotted yet.
+bool SAVEGRAHTML(AppState& state);
 
 } // namespace curvix
