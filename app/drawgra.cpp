@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace curvix {
 
@@ -265,6 +266,13 @@ bool DRAWGRA(AppState& state)
     for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
         if (auto* label = w->find<kit::Label>(name))
             label->setVisible(state.APARGRA.markerShown);
+    // The marker never moves the label of a formula this graph lacks; emptied, it cannot show
+    // a value of the previous graph at its old place.
+    const std::pair<const char*, bool> valueLabels[] = {{"LblPoint1", plot->rewritten1.empty()},
+                                                        {"LblPoint2", plot->rewritten2.empty()}};
+    for (const auto& [name, absent] : valueLabels)
+        if (auto* label = w->find<kit::Label>(name); label && absent)
+            label->clear();
 
     grid->setItemCount(static_cast<int>(state.AGRID1.size()));
     // Runs the point marker for row 1 also when row 1 was selected before.

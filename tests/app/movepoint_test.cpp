@@ -169,6 +169,22 @@ TEST_F(Marker, BothFormulasPutTheLabelsOnTheirCurvesInOneColumn)
     EXPECT_EQ(text("LblPoint2"), QString::fromStdString(rowTexts(5)[3]));
 }
 
+TEST_F(Marker, APlotOfOneFormulaEmptiesTheOtherLabelLeftFromAPlotOfBoth)
+{
+    typeRequest("-2", "2", "0.1", "x^3-3x^2+4", "Abs(Abs(x^2-2x)-3)");
+    pressPlot();
+    ASSERT_FALSE(text("LblPoint2").isEmpty());
+    typeRequest("-2", "2", "0.1", "x^2", "");
+    pressPlot();
+    EXPECT_EQ(text("LblPoint2"), "");
+    EXPECT_EQ(text("LblPoint1"), QString::fromStdString(rowTexts(1)[2]));
+
+    typeRequest("-2", "2", "0.1", "", "x^2");
+    pressPlot();
+    EXPECT_EQ(text("LblPoint1"), "");
+    EXPECT_EQ(text("LblPoint2"), QString::fromStdString(rowTexts(1)[3]));
+}
+
 TEST_F(Marker, EveryPlotPutsItAtSample1AlsoWhenRow1WasSelected)
 {
     typeRequest("-2", "2", "0.1", "x^2");
