@@ -110,7 +110,7 @@ class Evaluator
         case FormulaNodeKind::Constant:
             stack_.push_back(evaluatedSlot(node.constant == FormulaConstant::PI
                                                ? DECNUM::fromDouble(kPiValue, kDefaultDecimals)
-                                               : DECNUM::fromDouble(2.7182818284, 10)));
+                                               : DECNUM::fromDouble(kEValue, kEDecimals)));
             return;
         case FormulaNodeKind::Negation: {
             Slot& operand = stack_.back();

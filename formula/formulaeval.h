@@ -8,6 +8,9 @@
 //    gives exactly what FORMULAEVAL gives for the text with every X replaced by DNTEXT(x),
 //    folding included (the argument takes part in folding as the literal that DNTEXT(x) spells).
 //    A text with an X anywhere but in "(X)" is evaluated through that very replacement.
+//    Same values, counts of decimals, zero-divisor marks and warning lines; about a third faster.
+//
+// Warnings go to one WarningText per plot (see mathfun.h); the angle unit is APARGRA element 7.
 
 #include "formula/decnum.h"
 #include "formula/formulaparse.h"

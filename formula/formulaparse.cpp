@@ -124,16 +124,15 @@ DECNUM numberFromLiteral(std::string_view literal)
         // Beyond the 64-bit range: a double with no decimals.
     }
     double value = 0;
-    const auto [end, error] =
+    const auto parsed =
         std::from_chars(literal.data(), literal.data() + literal.size(), value, std::chars_format::fixed);
-    if (error == std::errc::result_out_of_range) {
+    if (parsed.ec == std::errc::result_out_of_range) {
         // Too large, or (with only zeros before the point) too small for a double.
         bool large = false;
         for (std::size_t i = 0; i < literal.size() && literal[i] != '.'; ++i)
             large = large || literal[i] != '0';
         value = large ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    (void)end;
     const unsigned decimals =
         point == std::string_view::npos ? 0 : static_cast<unsigned>(literal.size() - point - 1);
     return DECNUM::fromDouble(value, decimals);
@@ -181,20 +180,6 @@ std::optional<InfixOperator> infixOf(TokenKind kind)
     default:
         return std::nullopt;
     }
-}
-
-bool nameIs(std::string_view name, std::string_view upper)
-{
-    if (name.size() != upper.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i])
-            return false;
-    }
-    return true;
 }
 
 constexpr std::size_t kReserveLimit = std::size_t{1} << 24;
@@ -274,27 +259,27 @@ class Parser
     // A name in operand position: a constant, the placeholder, or a function that "(" must follow.
     bool name(std::string_view text, bool& expectOperand)
     {
-        if (nameIs(text, "PI") || nameIs(text, "E")) {
+        if (nameEquals(text, "PI") || nameEquals(text, "E")) {
             FormulaNode node;
             node.kind = FormulaNodeKind::Constant;
-            node.constant = nameIs(text, "PI") ? FormulaConstant::PI : FormulaConstant::E;
-            pushLeaf(node);
+            node.constant = nameEquals(text, "PI") ? FormulaConstant::PI : FormulaConstant::E;
+            pushNode(node);
             expectOperand = false;
             return true;
         }
         if (argumentAllowed_ && text == "X") {
             FormulaNode node;
             node.kind = FormulaNodeKind::Argument;
-            pushLeaf(node);
+            pushNode(node);
             expectOperand = false;
             return true;
         }
         PendingOperator call{PendingOperator::Kind::CallOpen};
         if (const auto function = mathFunctionByName(text)) {
             call.function = *function;
-        } else if (nameIs(text, "ABS")) {
+        } else if (nameEquals(text, "ABS")) {
             call.callee = CalleeKind::ABS;
-        } else if (nameIs(text, "EXP")) {
+        } else if (nameEquals(text, "EXP")) {
             call.callee = CalleeKind::EXP;
         } else {
             return false;
@@ -353,10 +338,8 @@ class Parser
         node.kind = FormulaNodeKind::Number;
         node.number = static_cast<std::int32_t>(tree_.numbers.size());
         tree_.numbers.push_back(numberFromLiteral(literal));
-        pushLeaf(node);
+        pushNode(node);
     }
-
-    void pushLeaf(const FormulaNode& node) { pushNode(node); }
 
     void pushNode(const FormulaNode& node)
     {

@@ -28,20 +28,6 @@ constexpr NamedFunction kFunctionNames[] = {
     {"SH", MathFunction::SH},           {"TH", MathFunction::TH},
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view upper)
-{
-    if (a.size() != upper.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i])
-            return false;
-    }
-    return true;
-}
-
 DECNUM computed(double value)
 {
     return DECNUM::fromDouble(value, kDefaultDecimals);
@@ -87,10 +73,24 @@ void WarningText::appendOnce(std::string_view name, std::string_view line)
     append(line);
 }
 
+bool nameEquals(std::string_view name, std::string_view upper)
+{
+    if (name.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i])
+            return false;
+    }
+    return true;
+}
+
 std::optional<MathFunction> mathFunctionByName(std::string_view name)
 {
     for (const NamedFunction& entry : kFunctionNames)
-        if (equalsIgnoringCase(name, entry.name))
+        if (nameEquals(name, entry.name))
             return entry.function;
     return std::nullopt;
 }

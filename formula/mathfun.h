@@ -24,8 +24,11 @@ inline constexpr int kAngleUnitRadians = 2;
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
 inline constexpr double kRadiansToDegrees = 57.29577951308232;
 
-/// The value of the formula constant PI (π as a double).
+/// The value of the formula constant PI (π as a double; computed, so it shows 2 decimals).
 inline constexpr double kPiValue = 3.141592653589793;
+/// The formula constant E: these ten decimals as written, not the full-precision e of EXP.
+inline constexpr double kEValue = 2.7182818284;
+inline constexpr unsigned kEDecimals = 10;
 
 /// The warning text CMESS of one plot: lines ended by CR LF, in the order the calls produced them.
 /// ArcSin, ArcCos, Lg and Ln add their line once while the text holds it; Sqr at every offending call.
@@ -61,6 +64,9 @@ inline constexpr std::string_view kSqrWarning = "Sqr - Выход за пред�
 
 /// The fourteen functions under the names the formula language calls them by.
 enum class MathFunction { SINF, COSF, TG, ARCSINF, ARCCOSF, ARCTG, RD, DR, LG, LN, SQR, CH, SH, TH };
+
+/// \brief Whether `name` reads as `upper` (an upper-case name) when a to z count as A to Z.
+bool nameEquals(std::string_view name, std::string_view upper);
 
 /// \brief The function called `name` in a formula (compared without regard to case), if any of the
 /// fourteen.
