@@ -1,6 +1,7 @@
 #include "formula/formulaeval.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace curvix
@@ -170,6 +171,15 @@ bool holdsOnlyPlaceholders(std::string_view text)
 }
 
 } // namespace
+
+bool identicalNumbers(const DECNUM& a, const DECNUM& b)
+{
+    if (a.kind != b.kind || a.decimals != b.decimals || a.width != b.width)
+        return false;
+    if (a.isInteger())
+        return a.integer == b.integer;
+    return std::memcmp(&a.real, &b.real, sizeof a.real) == 0 || (std::isnan(a.real) && std::isnan(b.real));
+}
 
 FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess)
 {

@@ -31,6 +31,10 @@ struct FormulaValue {
     bool zeroDivisor = false;
 };
 
+/// \brief Whether two numbers are the same to the bit: kind, value, decimals and width (any two
+/// not-a-numbers count as the same).
+bool identicalNumbers(const DECNUM& a, const DECNUM& b);
+
 /// \brief Folds and evaluates a parsed formula. Calls of the fourteen functions read `angleUnit`
 /// (APARGRA element 7) and append to `cmess`; nothing else is touched.
 FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess);

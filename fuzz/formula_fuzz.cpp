@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,15 +14,6 @@ using namespace curvix;
 
 namespace
 {
-
-bool sameNumber(const DECNUM& a, const DECNUM& b)
-{
-    if (a.kind != b.kind || a.decimals != b.decimals || a.width != b.width)
-        return false;
-    if (a.isInteger())
-        return a.integer == b.integer;
-    return std::memcmp(&a.real, &b.real, sizeof a.real) == 0 || (std::isnan(a.real) && std::isnan(b.real));
-}
 
 void checkSamples(const std::string& rewritten, int angleUnit)
 {
@@ -37,8 +27,8 @@ void checkSamples(const std::string& rewritten, int angleUnit)
         const auto actual = compiled.evaluate(argument, angleUnit, fromCompiled);
         if (!expected || !actual) // an accepted formula always has a value
             __builtin_trap();
-        if (!sameNumber(expected->value, actual->value) || expected->zeroDivisor != actual->zeroDivisor ||
-            fromText.text() != fromCompiled.text())
+        if (!identicalNumbers(expected->value, actual->value) ||
+            expected->zeroDivisor != actual->zeroDivisor || fromText.text() != fromCompiled.text())
             __builtin_trap();
         (void)DNTEXT(expected->value);
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,15 +11,6 @@ namespace curvix
 {
 namespace
 {
-
-bool sameNumber(const DECNUM& a, const DECNUM& b)
-{
-    if (a.kind != b.kind || a.decimals != b.decimals || a.width != b.width)
-        return false;
-    if (a.isInteger())
-        return a.integer == b.integer;
-    return std::memcmp(&a.real, &b.real, sizeof a.real) == 0 || (std::isnan(a.real) && std::isnan(b.real));
-}
 
 // Rewritten formulas as TRANSFUN gives them, and texts it never gives ("2X", "-X", "AXB"), which
 // must still evaluate exactly as the replaced text does.
@@ -88,7 +78,7 @@ TEST(CompiledFormula, GivesWhatTheTextWithTheArgumentWrittenInGives)
                 EXPECT_EQ(fromCompiled.text(), fromText.text());
                 if (!expected)
                     continue;
-                EXPECT_TRUE(sameNumber(actual->value, expected->value))
+                EXPECT_TRUE(identicalNumbers(actual->value, expected->value))
                     << DNTEXT(actual->value) << " vs " << DNTEXT(expected->value);
                 EXPECT_EQ(actual->zeroDivisor, expected->zeroDivisor);
             }

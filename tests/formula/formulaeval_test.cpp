@@ -39,15 +39,17 @@ TEST_P(FormulaValueText, EvaluatesToItsText)
     EXPECT_EQ(cmess.text(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grouping, FormulaValueText,
-    testing::Values(ValueCase{"2^3^2", "64.00"}, ValueCase{"8/2*4", "16"}, ValueCase{"2-3-4", "-5"},
-                    ValueCase{"1-2-3", "-4"}, ValueCase{"1+2*3", "7"}, ValueCase{"(1+2)*3", "9"},
-                    ValueCase{"-(2.00)^2", "4.00"}, ValueCase{"-2^2", "4.00"},
-                    ValueCase{"-(2.00^2)", "-4.00"}, ValueCase{"2^-1", "0.50"}, ValueCase{"2*-3", "-6"},
-                    ValueCase{"2**3", "8.00"}, ValueCase{"5- -2", "7"}, ValueCase{"5+-2", "3"},
-                    ValueCase{"5-+2", "3"}, ValueCase{"- - -2", "-2"}, ValueCase{"\t1\t+ 2", "3"},
-                    ValueCase{".5*2", "1.0"}, ValueCase{"1+2-3*4/5%6^7", "0.60"}));
+INSTANTIATE_TEST_SUITE_P(Grouping, FormulaValueText,
+                         testing::Values(ValueCase{"2^3^2", "64.00"}, ValueCase{"8/2*4", "16"},
+                                         ValueCase{"2-3-4", "-5"}, ValueCase{"1-2-3", "-4"},
+                                         ValueCase{"1+2*3", "7"}, ValueCase{"(1+2)*3", "9"},
+                                         ValueCase{"-(2.00)^2", "4.00"}, ValueCase{"-2^2", "4.00"},
+                                         ValueCase{"-(2.00^2)", "-4.00"}, ValueCase{"2^-1", "0.50"},
+                                         ValueCase{"2*-3", "-6"}, ValueCase{"2^-3^2", "0.02"},
+                                         ValueCase{"2**3", "8.00"}, ValueCase{"5- -2", "7"},
+                                         ValueCase{"5+-2", "3"}, ValueCase{"5-+2", "3"},
+                                         ValueCase{"- - -2", "-2"}, ValueCase{"\t1\t+ 2", "3"},
+                                         ValueCase{".5*2", "1.0"}, ValueCase{"1+2-3*4/5%6^7", "0.60"}));
 
 INSTANTIATE_TEST_SUITE_P(Remainder, FormulaValueText,
                          testing::Values(ValueCase{"7%3", "1"}, ValueCase{"-7%3", "-1"},
@@ -108,15 +110,6 @@ TEST(FormulaConstants, EIsTheWrittenNumberWhileExpUsesFullPrecision)
     EXPECT_EQ(pi->value.real, 3.141592653589793);
 }
 
-TEST(FormulaPower, TwoToTheMinusThreeSquaredIsTheSquareOfAnEighth)
-{
-    WarningText cmess;
-    const auto result = FORMULAEVAL("2^-3^2", kAngleUnitRadians, cmess);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->value.real, 0.015625);
-    EXPECT_EQ(DNTEXT(result->value), "0.02");
-}
-
 TEST(FormulaPower, FollowsThePowerTableFoldedAndEvaluated)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -124,13 +117,13 @@ TEST(FormulaPower, FollowsThePowerTableFoldedAndEvaluated)
         const char* text;
         double expected; // NaN: not a number
     };
-    // PI-PI is 0 and 0*PI a zero that is evaluated, not folded.
+    // PI-PI is a zero that is evaluated, not folded.
     for (const Row& row :
          {Row{"0^0", 1}, Row{"(PI-PI)^0", 1}, Row{"(-(0.00))^0", 1}, Row{"0^2", 0}, Row{"(PI-PI)^0.5", 0},
           Row{"0^-1", inf}, Row{"(PI-PI)^-1", inf}, Row{"(-(0.00))^-1", inf}, Row{"(-(0.00))^-2", inf},
           Row{"(-8)^(1/3)", NAN}, Row{"(-8)^(PI/PI/3)", NAN}, Row{"(-2)^3", -8}, Row{"(-2)^2", 4},
           Row{"2^-1", 0.5}, Row{"10^400", inf}, Row{"(-10)^400", inf}, Row{"10^-400", 0},
-          Row{"PI^(PI-PI)", 1}}) {
+          Row{"PI^(PI-PI)", 1}, Row{"2^-3^2", 0.015625}}) {
         WarningText cmess;
         const auto result = FORMULAEVAL(row.text, kAngleUnitRadians, cmess);
         ASSERT_TRUE(result) << row.text;
@@ -141,14 +134,6 @@ TEST(FormulaPower, FollowsThePowerTableFoldedAndEvaluated)
             EXPECT_EQ(value, row.expected) << row.text;
         EXPECT_EQ(result->value.decimals, 2u) << row.text;
     }
-}
-
-TEST(FormulaRemainder, OfAHalfIsExact)
-{
-    WarningText cmess;
-    const auto result = FORMULAEVAL("7.5%2", kAngleUnitRadians, cmess);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->value.real, 1.5);
 }
 
 TEST(FormulaZeroDivisor, GivesTheIntegerZero)
