@@ -232,6 +232,7 @@ QString describeReceiver(const QObject* receiver)
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     installTerminateHandler();
+    watchInsertKey();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

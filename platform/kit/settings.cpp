@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPalette>
 #include <QToolTip>
 #include <QWidget>
@@ -55,7 +57,47 @@ void applyToolTipLook()
     QToolTip::setPalette(palette);
 }
 
+// The toggle belongs to the keyboard, not to one control: one watcher on the application sees every
+// press of the key. A key event that no widget takes travels up to the parents and passes the
+// application's filters again on each of them; only its first delivery flips the toggle.
+class InsertKeyWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const bool travelling = key == lastEvent_ && key->timestamp() == lastTimestamp_ && widget &&
+                                    lastReceiver_ && widget != lastReceiver_ &&
+                                    widget->isAncestorOf(lastReceiver_);
+            if (!travelling)
+                flipInsertToggle();
+            lastEvent_ = key;
+            lastTimestamp_ = key->timestamp();
+            lastReceiver_ = widget;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QKeyEvent* lastEvent_ = nullptr;
+    quint64 lastTimestamp_ = 0;
+    QPointer<QWidget> lastReceiver_;
+};
+
 } // namespace
+
+void watchInsertKey()
+{
+    static QPointer<InsertKeyWatcher> watcher;
+    if (watcher || !qApp)
+        return;
+    watcher = new InsertKeyWatcher(qApp);
+    qApp->installEventFilter(watcher);
+}
 
 void setEnterMovesFocus(bool on) { settings().enterMovesFocus = on; }
 bool enterMovesFocus() { return settings().enterMovesFocus; }

@@ -40,6 +40,9 @@ QString qtDateFormat();
 bool insertToggle();
 void setInsertToggle(bool on);
 void flipInsertToggle();
+/// \brief Makes the Insert key flip the toggle in every window of the application, whichever
+/// control has the focus. Idempotent; the kit's text boxes and Application call it.
+void watchInsertKey();
 
 /// \brief The icon of every window that names none of its own: a resource name (see resourcePath).
 void setDefaultIcon(const QString& resourceName);

@@ -25,6 +25,8 @@ bool isInsertKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier;
 }
 
+// The application-wide watcher has flipped the toggle already; the box only takes the key.
+
 struct MaskShape {
     int positions = 0; // digit positions before the point
     int decimals = 0;
@@ -77,7 +79,10 @@ private:
 
 // ---- TextBox ------------------------------------------------------------------------------
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {}
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    watchInsertKey();
+}
 
 void TextBox::setTextColor(const QColor& color)
 {
@@ -87,7 +92,6 @@ void TextBox::setTextColor(const QColor& color)
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
     if (isInsertKey(event)) {
-        flipInsertToggle();
         event->accept();
         return;
     }
@@ -117,6 +121,7 @@ void TextBox::focusInEvent(QFocusEvent* event)
 MaskedBox::MaskedBox(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new MaskValidator(this));
+    watchInsertKey();
     setAlignment(Qt::AlignLeft);
     setValue(0);
 }
@@ -201,7 +206,6 @@ void MaskedBox::setTextColor(const QColor& color)
 void MaskedBox::keyPressEvent(QKeyEvent* event)
 {
     if (isInsertKey(event)) {
-        flipInsertToggle();
         event->accept();
         return;
     }

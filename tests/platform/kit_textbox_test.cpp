@@ -232,6 +232,20 @@ TEST_F(TextBoxTyping, InsertKeyFlipsTheToggle)
     EXPECT_TRUE(insertToggle()) << "Shift+Insert pastes and leaves the toggle";
 }
 
+TEST_F(TextBoxTyping, InsertKeyFlipsTheToggleWhereverTheFocusIs)
+{
+    setInsertToggle(true);
+    QTest::keyClick(window_, Qt::Key_Insert);
+    EXPECT_FALSE(insertToggle()) << "pressed on the window itself: no text box has the key";
+    QTest::keyClick(window_, Qt::Key_Insert);
+    EXPECT_TRUE(insertToggle());
+    auto* button = window_->add<QWidget>("plain", QRect(200, 10, 20, 20));
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->show();
+    QTest::keyClick(button, Qt::Key_Insert);
+    EXPECT_FALSE(insertToggle()) << "a control that ignores the key passes it to its window: one flip";
+}
+
 TEST_F(TextBoxTyping, TypingAndPastingStopAt255Characters)
 {
     setInsertToggle(true);
