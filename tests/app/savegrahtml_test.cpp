@@ -1,17 +1,9 @@
 #include "app/savegrahtml.h"
 
-#include "app/wingra.h"
-#include "platform/kit/kit.h"
-#include "resources/resources.h"
-#include "tests/support/modal.h"
-#include "tests/support/tempfolder.h"
+#include "tests/app/plotwindow.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
@@ -21,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGridRows[] = {50, 243, 437};
-// Picture columns of the three samples; the marker stands at the selected one.
-constexpr double kSampleColumns[] = {143.5, 321.25, 500.0};
-
 std::set<std::string> namesIn(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -33,156 +21,155 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-// The main window after a plot of x^2 at three samples, with the second row selected and the
-// marker at its sample. The plot itself is set up here as the plot command leaves it.
-class SaveGraph : public ::testing::Test {
+// The main window with the output folder in a temporary folder; plots are made by typing into the
+// real fields and pressing the real button, exports by pressing ButSave.
+class SaveCommand : public test::PlotWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        loadResources();
-        state = AppState::forFolder(temp.path().toStdString());
-        QDir().mkpath(QString::fromStdString(state.PATHGRAPH));
-        window = buildWinGra(state);
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->release();
-        QApplication::processEvents();
+        test::PlotWindow::SetUp();
+        state.PATHGRAPH = folder.path().toStdString() + "/GRAPH/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(state.PATHGRAPH)));
     }
 
     fs::path graphFolder() const { return fs::path(state.PATHGRAPH); }
 
-    void plotted(int selectedRow)
+    /// Presses ButSave with a real click and gives the text of the box that follows.
+    QString pressSave()
     {
-        QImage graph(640, 480, QImage::Format_RGB32);
-        graph.fill(Qt::white);
-        QPainter painter(&graph);
-        painter.setPen(QColor(160, 160, 160));
-        for (const int row : kGridRows)
-            painter.drawLine(86, row, 608, row);
-        painter.end();
-        const QString file = temp.file("graph.png");
-        ASSERT_TRUE(graph.save(file));
-        ASSERT_TRUE(kit::control<kit::Picture>(kMainWindowName, "GraphArea")->setPicture(file));
-
-        state.CEXPF1 = "x^2";
-        state.CEXPF2.clear();
-        state.AGRID1 = {{"  1", "-1", "1", " "}, {"  2", "0", "0", " "}, {"  3", "1", "1", " "}};
-        state.APOINTG.assign(2, SeriesPoints{});
-        for (const double column : kSampleColumns)
-            state.APOINTG[1].push_back(PicturePoint{243.0, column});
-        auto* grid = kit::control<kit::Grid>(kMainWindowName, "Grid1");
-        grid->setItemCount(3);
-        grid->setValue(selectedRow);
-
-        auto* line = kit::control<QWidget>(kMainWindowName, "LblLineV");
-        line->setGeometry(10 + static_cast<int>(kSampleColumns[selectedRow - 1]), 10 + 45, 1, 393);
-        line->setVisible(state.APARGRA.markerShown);
+        boxes.clear();
+        expectBoxes(1);
+        test::Watchdog watchdog(20000);
+        QTest::mouseClick(control<QWidget>("ButSave"), Qt::LeftButton);
         QApplication::processEvents();
+        return boxes.empty() ? QString() : boxes.front();
     }
 
-    /// Presses ButSave as the user would and gives the text of the message that follows.
-    QString save()
+    /// The picture rectangle a marker control covers.
+    QRect inPicture(const char* name) const
     {
-        QString text;
-        test::whenModal([&text](QWidget* modal) {
-            if (auto* message = modal->findChild<QLabel*>("lblMess"))
-                text = message->text();
-            if (QAbstractButton* ok = test::findButton(modal, "Ok"))
-                QTest::mouseClick(ok, Qt::LeftButton);
-            else
-                modal->close();
-        });
-        QTest::mouseClick(kit::control<QWidget>(kMainWindowName, "ButSave"), Qt::LeftButton);
-        return text;
+        const QWidget* c = control<QWidget>(name);
+        return c->isVisible() ? c->geometry().translated(-10, -10) : QRect();
     }
 
-    test::TempFolder temp;
-    AppState state;
-    kit::Window* window = nullptr;
-    test::Watchdog watchdog{20000};
+    std::string page(const std::string& name) const
+    {
+        QFile file(QString::fromStdString(state.PATHGRAPH + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
 };
 
-TEST_F(SaveGraph, RefusesBeforeAnyPlotAndWritesNothing)
+TEST_F(SaveCommand, SavesTheGraphWithTheMarkerAtTheSelectedSampleInEachFormat)
 {
-    EXPECT_EQ(save(), QString::fromUtf8("Отсутствует построение грфика"));
-    EXPECT_TRUE(namesIn(graphFolder()).empty());
+    typeRequest("-2", "2", "0.1", "x^3-3x^2+4");
+    pressPlot();
+    ASSERT_EQ(grid()->itemCount(), 40);
+    clickRow(25);
+    ASSERT_EQ(grid()->value(), 25);
+    const int markerColumn = static_cast<int>(state.APOINTG[1][24]->column);
+    const QRect line = inPicture("LblLineV");
+    const QRect label = inPicture("LblPoint1");
+    ASSERT_EQ(line.left(), markerColumn);
+    const QImage graph = expectedGraph(request(-2, 2, 0.1, "x^3-3x^2+4"));
 
-    test::closeWhenModal();
-    EXPECT_FALSE(SAVEGRAHTML(state));
-}
-
-TEST_F(SaveGraph, SavesWhatTheGraphAreaShowsInEachFormat)
-{
-    plotted(2);
-    const int markerColumn = static_cast<int>(kSampleColumns[1]);
     const char* names[] = {"Graph.bmp", "Graph_1.jpg", "Graph_2.png", "Graph_3.gif"};
     for (int format = 1; format <= 4; ++format) {
-        SCOPED_TRACE(format);
+        SCOPED_TRACE(names[format - 1]);
         state.APARGRA.formatIndex = format;
         const std::string output = format == 1 ? "Graph" : "Graph_" + std::to_string(format - 1);
-        EXPECT_EQ(save().toStdString(), state.PATHGRAPH + output + ".html - Сохранен!");
+        EXPECT_EQ(pressSave().toStdString(), state.PATHGRAPH + output + ".html - Сохранен!");
 
-        const fs::path picture = graphFolder() / names[format - 1];
-        ASSERT_TRUE(fs::is_regular_file(picture));
+        const fs::path file = graphFolder() / names[format - 1];
         if (format == 1) {
-            EXPECT_EQ(fs::file_size(picture), 921654u);
+            EXPECT_EQ(fs::file_size(file), 921654u);
         }
-        const QImage image(QString::fromStdString(picture.string()));
+        const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.size(), QSize(640, 480));
         const QColor marker = image.pixelColor(markerColumn, 300);
-        if (format == 2) {
+        if (format == 2) { // JPEG keeps only the look
             EXPECT_GT(marker.red() - marker.green(), 40);
             continue;
         }
         EXPECT_EQ(marker, QColor(255, 0, 0));
-        EXPECT_EQ(image.pixelColor(markerColumn + 2, 300), QColor(255, 255, 255));
-        for (const int row : kGridRows)
-            EXPECT_EQ(image.pixelColor(400, row), QColor(160, 160, 160)) << "row " << row;
+        // Everywhere but under the marker the picture is the renderer's, grid rows included.
+        int differing = 0;
+        for (int row = 0; row < 480; ++row)
+            for (int column = 0; column < 640; ++column)
+                if (!line.contains(column, row) && !label.contains(column, row) &&
+                    image.pixel(column, row) != graph.pixel(column, row))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(label.isEmpty());
+        EXPECT_NE(image.copy(label), graph.copy(label)) << "the value label is in the picture";
     }
 
-    QFile page(QString::fromStdString((graphFolder() / "Graph_3.html").string()));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QByteArray bytes = page.readAll();
-    EXPECT_TRUE(bytes.contains("<img src=\"Graph_3.gif\"> \n"));
-    EXPECT_TRUE(bytes.contains("align=\"center\">x^2</td>"));
-    EXPECT_TRUE(bytes.contains("<td  width=\"40\" align=\"center\">3</td><td  width=\"50\" "
-                               "align=\"Center\">1</td><td  width=\"270\" align=\"center\">1</td>"));
-    EXPECT_TRUE(bytes.endsWith("</HTML>"));
+    const std::string html = page("Graph.html");
+    EXPECT_NE(html.find("<img src=\"Graph.bmp\"> \n"), std::string::npos);
+    EXPECT_NE(html.find("align=\"center\">x^3-3x^2+4</td><td  width=\"270\" align=\"center\">-</td></tr>\r\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td  width=\"40\" align=\"center\">40</td><td  width=\"50\" align=\"Center\">1.9</td>"),
+              std::string::npos);
+    EXPECT_EQ(page("Graph_3.html").substr(548 + 11), page("Graph.html").substr(548 + 9)) << "same rows";
 }
 
-TEST_F(SaveGraph, LeavesAHiddenMarkerOutOfThePicture)
+TEST_F(SaveCommand, RefusesBeforeAnyPlotAndWritesNothing)
+{
+    EXPECT_EQ(pressSave(), QString::fromUtf8("Отсутствует построение грфика"));
+    EXPECT_TRUE(namesIn(graphFolder()).empty());
+
+    expectBoxes(1);
+    EXPECT_FALSE(SAVEGRAHTML(state));
+}
+
+TEST_F(SaveCommand, LeavesAHiddenMarkerOutOfThePicture)
 {
     state.APARGRA.markerShown = false;
-    plotted(1);
     state.APARGRA.formatIndex = 3;
-    save();
-    const QImage image(QString::fromStdString((graphFolder() / "Graph.png").string()));
-    EXPECT_EQ(image.pixelColor(static_cast<int>(kSampleColumns[0]), 300), QColor(255, 255, 255));
+    typeRequest("-2", "2", "0.1", "x^3-3x^2+4");
+    pressPlot();
+    pressSave();
+    const QImage image = QImage(QString::fromStdString((graphFolder() / "Graph.png").string()))
+                             .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image, expectedGraph(request(-2, 2, 0.1, "x^3-3x^2+4")));
 }
 
-TEST_F(SaveGraph, NamesThePageEvenWhenTheFolderIsGone)
+TEST_F(SaveCommand, NamesThePageEvenWhenTheFolderIsGone)
 {
-    plotted(1);
+    typeRequest("-2", "2", "0.1", "x");
+    pressPlot();
     fs::remove(graphFolder());
-    EXPECT_EQ(save().toStdString(), state.PATHGRAPH + "Graph.html - Сохранен!");
+    EXPECT_EQ(pressSave().toStdString(), state.PATHGRAPH + "Graph.html - Сохранен!");
     EXPECT_FALSE(fs::exists(graphFolder()));
-    EXPECT_EQ(namesIn(fs::path(temp.path().toStdString())), std::set<std::string>{"graph.png"});
+    EXPECT_TRUE(namesIn(fs::path(folder.path().toStdString())).empty());
 }
 
-TEST_F(SaveGraph, KeepsAHostileStemInsideTheFolder)
+TEST_F(SaveCommand, KeepsAHostileStemInsideTheFolder)
 {
-    plotted(1);
+    typeRequest("-2", "2", "0.1", "x");
+    pressPlot();
     state.APARGRA.fileStem = " ../../escaped ";
-    EXPECT_EQ(save().toStdString(), state.PATHGRAPH + ".._.._escaped.html - Сохранен!");
+    EXPECT_EQ(pressSave().toStdString(), state.PATHGRAPH + ".._.._escaped.html - Сохранен!");
     EXPECT_EQ(namesIn(graphFolder()), (std::set<std::string>{".._.._escaped.bmp", ".._.._escaped.html"}));
-    EXPECT_EQ(namesIn(fs::path(temp.path().toStdString())), (std::set<std::string>{"GRAPH", "graph.png"}));
+    EXPECT_EQ(namesIn(fs::path(folder.path().toStdString())), std::set<std::string>{"GRAPH"});
+}
+
+TEST_F(SaveCommand, SavesTheGraphOnDisplayAfterARefusedPlot)
+{
+    typeRequest("-2", "2", "0.1", "x^2");
+    pressPlot();
+    typeRequest("-2", "2", "0", "x^2", "Sin(x)");
+    expectBoxes(1);
+    pressPlot();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QString::fromUtf8(kBadStepMessage));
+
+    pressSave();
+    const std::string html = page("Graph.html");
+    EXPECT_NE(html.find(">x^2</td><td  width=\"270\" align=\"center\">-</td></tr>\r\n"), std::string::npos);
+    EXPECT_EQ(html.find("Sin"), std::string::npos);
+    EXPECT_NE(html.find(">40</td><td  width=\"50\" align=\"Center\">1.9</td><td  width=\"270\" "
+                        "align=\"center\">3.61</td>"),
+              std::string::npos);
 }
 
 } // namespace
