@@ -535,6 +535,49 @@ TEST_F(PlotCommand, OnlyFormula2LeavesColumnY1BlankAndTitle1Empty)
     EXPECT_EQ(shownGraph(), expectedGraph(request(-2, 2, 0.5, "   ", "x^2")));
 }
 
+struct TypedScale {
+    const char* what;
+    const char* lower;
+    const char* upper;
+    const char* step;
+    const char* formula;
+    int lowestRow; ///< the row of the smallest value
+    int zeroRow;   ///< a row whose value is 0
+    bool reachesDown;
+};
+
+void PrintTo(const TypedScale& c, std::ostream* out) { *out << c.what; }
+
+class PlotCommandScale : public PlotWindow, public ::testing::WithParamInterface<TypedScale> {};
+
+// The scale-only series is not drawn; its positions show the value it held: the mirror image of
+// the smallest value about 0 when the negative part is the larger, else 0 itself.
+TEST_P(PlotCommandScale, ScaleOnlySeriesStandsAtTheMirroredSmallestValueOrAtZero)
+{
+    const TypedScale& c = GetParam();
+    typeRequest(c.lower, c.upper, c.step, c.formula);
+    pressPlot();
+    ASSERT_EQ(state.APOINTG.size(), 2u);
+    const auto& scale = state.APOINTG[0];
+    const auto& values = state.APOINTG[1];
+    const double zero = values[static_cast<std::size_t>(c.zeroRow - 1)]->row;
+    const double lowest = values[static_cast<std::size_t>(c.lowestRow - 1)]->row;
+    for (const auto& p : scale) {
+        ASSERT_TRUE(p.has_value());
+        if (c.reachesDown)
+            EXPECT_NEAR(p->row + lowest, 2 * zero, 1e-9);
+        else
+            EXPECT_DOUBLE_EQ(p->row, zero);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, PlotCommandScale,
+    ::testing::Values(TypedScale{"-5 to 3", "-5", "3", "0.1", "x", 1, 51, true},
+                      TypedScale{"-3 to 5", "-3", "5", "0.1", "x", 1, 31, false},
+                      TypedScale{"all at or above 0", "-2", "2", "0.1", "x^2", 21, 21, false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 struct Refusal {
     const char* what;
     const char* lower;
