@@ -6,9 +6,11 @@
 #include "platform/kit/grid.h"
 #include "platform/kit/window.h"
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMessageStyle = 2;
 

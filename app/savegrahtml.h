@@ -3,7 +3,8 @@
 
 #include "app/appstate.h"
 
-namespace curvix {
+namespace curvix
+{
 
 /// \brief Saves the displayed graph as a picture with an HTML page of values in PATHGRAPH and
 /// names the page in a message. False, after its message, when nothing has been plotted yet.

@@ -11,7 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<curvix::ValueRow> fullTable()
 {
@@ -19,7 +20,8 @@ std::vector<curvix::ValueRow> fullTable()
     for (int n = 1; n <= 1001; ++n) {
         char number[8];
         std::snprintf(number, sizeof number, "%3d", n);
-        rows.push_back({n >= 1000 ? "***" : number, std::to_string(n * 0.01).substr(0, 5), "-12.3456", "0.25"});
+        rows.push_back(
+            {n >= 1000 ? "***" : number, std::to_string(n * 0.01).substr(0, 5), "-12.3456", "0.25"});
     }
     return rows;
 }
@@ -35,6 +37,18 @@ void pageOfAThousandRows(benchmark::State& state)
     }
 }
 BENCHMARK(pageOfAThousandRows);
+
+// The same page before its conversion, to tell the layout from the code page.
+void pageTextOfAThousandRows(benchmark::State& state)
+{
+    const auto rows = fullTable();
+    for (auto _ : state) {
+        std::string page =
+            curvix::valuesPageText("График_17.png", "Sin(x)+Sin(x/2)+Sin(x/4)", "x^3-3x^2+4", rows);
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(pageTextOfAThousandRows);
 
 // The worst numbering: every page up to base_999 exists, so 1000 names are looked up.
 void numberingPastNineHundredNinetyNinePages(benchmark::State& state)

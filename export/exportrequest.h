@@ -8,23 +8,24 @@
 #include <string_view>
 #include <vector>
 
-namespace curvix {
+namespace curvix
+{
 
 /// What an export writes, as the application state holds it at the click.
 struct GraphExportRequest {
-    std::string folder;            ///< `PATHGRAPH`, ending with the separator
-    int format = 1;                ///< `APARGRA`[2]: 1 bmp, 2 jpg, 3 png, 4 gif
-    std::string stem;              ///< `APARGRA`[3] as typed (UTF-8)
-    std::string formula1;          ///< `CEXPF1` (UTF-8)
-    std::string formula2;          ///< `CEXPF2` (UTF-8)
-    std::vector<ValueRow> rows;    ///< the rows of the table of values, first to last
+    std::string folder;         ///< `PATHGRAPH`, ending with the separator
+    int format = 1;             ///< `APARGRA`[2]: 1 bmp, 2 jpg, 3 png, 4 gif
+    std::string stem;           ///< `APARGRA`[3] as typed (UTF-8)
+    std::string formula1;       ///< `CEXPF1` (UTF-8)
+    std::string formula2;       ///< `CEXPF2` (UTF-8)
+    std::vector<ValueRow> rows; ///< the rows of the table of values, first to last
 };
 
 /// What an export did. The command tells the user the page's path whether or not the writes succeeded.
 struct GraphExportResult {
-    std::string outputName;        ///< the base name, numbered when its page existed
-    std::string pictureFile;       ///< full name of the picture
-    std::string pageFile;          ///< full name of the page
+    std::string outputName;  ///< the base name, numbered when its page existed
+    std::string pictureFile; ///< full name of the picture
+    std::string pageFile;    ///< full name of the page
     bool pictureWritten = false;
     bool pageWritten = false;
 };

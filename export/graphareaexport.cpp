@@ -3,7 +3,8 @@
 #include "export/graphexport.h"
 #include "platform/bitmap/capture.h"
 
-namespace curvix {
+namespace curvix
+{
 
 GraphExportResult exportGraphArea(QWidget& window, const GraphExportRequest& request)
 {

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace curvix {
+namespace curvix
+{
 
 /// Where the graph area lies in the main window's client area, and its size.
 inline constexpr int kGraphAreaRow = 10;

@@ -6,9 +6,11 @@
 
 #include <array>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
 struct PictureFormat {
     std::string_view extension;
@@ -28,9 +30,15 @@ const PictureFormat& formatAt(int format)
 
 } // namespace
 
-std::string_view pictureExtension(int format) { return formatAt(format).extension; }
+std::string_view pictureExtension(int format)
+{
+    return formatAt(format).extension;
+}
 
-BitmapFileType pictureFileType(int format) { return formatAt(format).type; }
+BitmapFileType pictureFileType(int format)
+{
+    return formatAt(format).type;
+}
 
 GraphExportResult writeGraphExport(Bitmap picture, const GraphExportRequest& request)
 {

@@ -6,7 +6,8 @@
 #include "export/exportrequest.h"
 #include "platform/bitmap/bitmap.h"
 
-namespace curvix {
+namespace curvix
+{
 
 /// \brief The encoder of a picture format (an index outside 1 to 4 counts as 1).
 BitmapFileType pictureFileType(int format);

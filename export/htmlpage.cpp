@@ -2,31 +2,34 @@
 
 #include <algorithm>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
 // Every line ends with LF alone (no CR in the head, unlike the rows). 556 characters before the
 // replacement; "$IMGFILE" occurs once, on line 15. Lines 8 and 15 end with a blank.
-constexpr std::string_view kHead = "<HTML><HEAD><TITLE> Curvix-QR</TITLE>\n"
-                                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=1251\">\n"
-                                   "<STYLE>\n"
-                                   ".tbl  {background: #ffffff; FONT-SIZE: 8pt;}\n"
-                                   ".tblh {background: #eaeaea; color: #000; FONT-SIZE: 9pt; }\n"
-                                   ".tblr {background: #ffffff; }\n"
-                                   "</STYLE>\n"
-                                   "</HEAD> \n"
-                                   "\n"
-                                   "<BODY>\n"
-                                   "<CENTER>\n"
-                                   "<TABLE class=\"tbl\" cellspacing=0 cellpadding=0 width=640 border=0><TBODY>\n"
-                                   "<TR><TD align=\"CENTER\">\n"
-                                   "<BR><BR>\n"
-                                   "<img src=\"$IMGFILE\"> \n"
-                                   "<BR>  <FONT SIZE=3>Таблица значений </FONT>\n"
-                                   "</TD></TR><TBODY></TABLE>\n"
-                                   "\n"
-                                   "<TABLE class=\"tbl\" cellspacing=0 cellpadding=3 width=640 border=1><TBODY>\n";
+constexpr std::string_view kHead =
+    "<HTML><HEAD><TITLE> Curvix-QR</TITLE>\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=1251\">\n"
+    "<STYLE>\n"
+    ".tbl  {background: #ffffff; FONT-SIZE: 8pt;}\n"
+    ".tblh {background: #eaeaea; color: #000; FONT-SIZE: 9pt; }\n"
+    ".tblr {background: #ffffff; }\n"
+    "</STYLE>\n"
+    "</HEAD> \n"
+    "\n"
+    "<BODY>\n"
+    "<CENTER>\n"
+    "<TABLE class=\"tbl\" cellspacing=0 cellpadding=0 width=640 border=0><TBODY>\n"
+    "<TR><TD align=\"CENTER\">\n"
+    "<BR><BR>\n"
+    "<img src=\"$IMGFILE\"> \n"
+    "<BR>  <FONT SIZE=3>Таблица значений </FONT>\n"
+    "</TD></TR><TBODY></TABLE>\n"
+    "\n"
+    "<TABLE class=\"tbl\" cellspacing=0 cellpadding=3 width=640 border=1><TBODY>\n";
 
 constexpr std::string_view kPlaceholder = "$IMGFILE";
 constexpr std::string_view kEnd = "</TBODY></TABLE></CENTER></BODY></HTML>";
@@ -40,15 +43,35 @@ bool isEmptyText(std::string_view text)
                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-std::string orDash(std::string_view text)
+std::string_view orDash(std::string_view text)
 {
-    return isEmptyText(text) ? std::string("-") : std::string(text);
+    return isEmptyText(text) ? std::string_view("-") : text;
 }
 
-std::string withoutLeadingBlanks(std::string_view text)
+std::string_view withoutLeadingBlanks(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// TRDATA appending to the page in place: a page of 1001 rows is built without a string per row.
+template <class CellAt>
+void appendRow(std::string& out, std::span<const int> widths, const CellAt& cellAt,
+               std::span<const std::string> aligns, std::string_view rowClass)
+{
+    out += "<tr class=\"";
+    out += rowClass;
+    out += "\" >";
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        out += "<td  width=\"";
+        out += std::to_string(widths[i]);
+        out += "\" align=";
+        out += aligns[i];
+        out += '>';
+        out += cellAt(i);
+        out += "</td>";
+    }
+    out += "</tr>\r\n";
 }
 
 } // namespace
@@ -56,19 +79,9 @@ std::string withoutLeadingBlanks(std::string_view text)
 std::string TRDATA(std::span<const int> widths, std::span<const std::string> cells,
                    std::span<const std::string> aligns, std::string_view rowClass)
 {
-    std::string row = "<tr class=\"";
-    row += rowClass;
-    row += "\" >";
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        row += "<td  width=\"";
-        row += std::to_string(widths[i]);
-        row += "\" align=";
-        row += aligns[i];
-        row += '>';
-        row += cells[i];
-        row += "</td>";
-    }
-    row += "</tr>\r\n";
+    std::string row;
+    appendRow(
+        row, widths, [&cells](std::size_t i) -> std::string_view { return cells[i]; }, aligns, rowClass);
     return row;
 }
 
@@ -78,11 +91,20 @@ std::string escapeHtmlAttribute(std::string_view text)
     escaped.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -103,14 +125,20 @@ std::string valuesPageHead(std::string_view pictureFileName)
 std::string valuesPageText(std::string_view pictureFileName, std::string_view formula1,
                            std::string_view formula2, const std::vector<ValueRow>& rows)
 {
+    constexpr std::size_t kRowSizeGuess = 200;
     std::string page = valuesPageHead(pictureFileName);
+    page.reserve(page.size() + (rows.size() + 1) * kRowSizeGuess + kEnd.size() + formula1.size() +
+                 formula2.size());
+
     // A formula that is not empty heads its column unchanged, surrounding blanks included.
-    const std::array<std::string, 4> header = {"№", "x", orDash(formula1), orDash(formula2)};
-    page += TRDATA(kWidths, header, kAligns, "tblh");
+    const std::array<std::string_view, 4> header = {"№", "x", orDash(formula1), orDash(formula2)};
+    appendRow(
+        page, kWidths, [&header](std::size_t i) { return header[i]; }, kAligns, "tblh");
     for (const ValueRow& row : rows) {
-        const std::array<std::string, 4> cells = {withoutLeadingBlanks(row[0]), row[1], orDash(row[2]),
-                                                  orDash(row[3])};
-        page += TRDATA(kWidths, cells, kAligns, "tblr");
+        const std::array<std::string_view, 4> cells = {withoutLeadingBlanks(row[0]), row[1], orDash(row[2]),
+                                                       orDash(row[3])};
+        appendRow(
+            page, kWidths, [&cells](std::size_t i) { return cells[i]; }, kAligns, "tblr");
     }
     page += kEnd;
     return page;

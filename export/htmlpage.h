@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-namespace curvix {
+namespace curvix
+{
 
 /// The four texts of one row of the table of values: number (right-aligned in three), x, Y1, Y2.
 using ValueRow = std::array<std::string, 4>;

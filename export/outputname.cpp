@@ -1,6 +1,7 @@
 #include "export/outputname.h"
 
-namespace curvix {
+namespace curvix
+{
 
 std::string exportBaseName(std::string_view stem)
 {

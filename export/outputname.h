@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace curvix {
+namespace curvix
+{
 
 /// The name used when the stem is empty or holds only blanks, TABs, CRs and LFs.
 inline constexpr std::string_view kDefaultExportName = "Graph";

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <set>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -23,8 +25,9 @@ std::set<std::string> namesIn(const fs::path& folder)
 
 // The main window with the output folder in a temporary folder; plots are made by typing into the
 // real fields and pressing the real button, exports by pressing ButSave.
-class SaveCommand : public test::PlotWindow {
-protected:
+class SaveCommand : public test::PlotWindow
+{
+  protected:
     void SetUp() override
     {
         test::PlotWindow::SetUp();
@@ -83,7 +86,8 @@ TEST_F(SaveCommand, SavesTheGraphWithTheMarkerAtTheSelectedSampleInEachFormat)
         if (format == 1) {
             EXPECT_EQ(fs::file_size(file), 921654u);
         }
-        const QImage image = QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            QImage(QString::fromStdString(file.string())).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.size(), QSize(640, 480));
         const QColor marker = image.pixelColor(markerColumn, 300);
         if (format == 2) { // JPEG keeps only the look
@@ -105,10 +109,12 @@ TEST_F(SaveCommand, SavesTheGraphWithTheMarkerAtTheSelectedSampleInEachFormat)
 
     const std::string html = page("Graph.html");
     EXPECT_NE(html.find("<img src=\"Graph.bmp\"> \n"), std::string::npos);
-    EXPECT_NE(html.find("align=\"center\">x^3-3x^2+4</td><td  width=\"270\" align=\"center\">-</td></tr>\r\n"),
-              std::string::npos);
-    EXPECT_NE(html.find("<td  width=\"40\" align=\"center\">40</td><td  width=\"50\" align=\"Center\">1.9</td>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("align=\"center\">x^3-3x^2+4</td><td  width=\"270\" align=\"center\">-</td></tr>\r\n"),
+        std::string::npos);
+    EXPECT_NE(
+        html.find("<td  width=\"40\" align=\"center\">40</td><td  width=\"50\" align=\"Center\">1.9</td>"),
+        std::string::npos);
     EXPECT_EQ(page("Graph_3.html").substr(548 + 11), page("Graph.html").substr(548 + 9)) << "same rows";
 }
 

@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <memory>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -22,8 +24,9 @@ constexpr int kGridRows[] = {120, 243, 366};
 
 // A window laid out like the main window's graph area: the graph picture at (10, 10), a red
 // one-pixel marker line and a value label over it, and a control beside the area.
-class GraphWindow : public ::testing::Test {
-protected:
+class GraphWindow : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         window.resize(900, 520);

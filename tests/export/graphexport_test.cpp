@@ -12,8 +12,10 @@
 #include <iterator>
 #include <set>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -42,7 +44,10 @@ std::string readFile(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int redness(const QColor& colour) { return colour.red() - (colour.green() + colour.blue()) / 2; }
+int redness(const QColor& colour)
+{
+    return colour.red() - (colour.green() + colour.blue()) / 2;
+}
 
 std::set<std::string> namesIn(const fs::path& folder)
 {
@@ -52,8 +57,9 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-class GraphExport : public ::testing::Test {
-protected:
+class GraphExport : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
@@ -82,9 +88,14 @@ struct FormatCase {
     bool exactColours;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.extension; }
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.extension;
+}
 
-class GraphExportFormat : public GraphExport, public ::testing::WithParamInterface<FormatCase> {};
+class GraphExportFormat : public GraphExport, public ::testing::WithParamInterface<FormatCase>
+{
+};
 
 TEST_P(GraphExportFormat, WritesThePictureAndItsPage)
 {
@@ -211,9 +222,14 @@ struct HostileStemCase {
     std::string outputName;
 };
 
-void PrintTo(const HostileStemCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const HostileStemCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class GraphExportHostileStem : public GraphExport, public ::testing::WithParamInterface<HostileStemCase> {};
+class GraphExportHostileStem : public GraphExport, public ::testing::WithParamInterface<HostileStemCase>
+{
+};
 
 TEST_P(GraphExportHostileStem, WritesInsideTheFolderOnly)
 {
@@ -224,13 +240,12 @@ TEST_P(GraphExportHostileStem, WritesInsideTheFolderOnly)
               (std::set<std::string>{GetParam().outputName + ".bmp", GetParam().outputName + ".html"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stems, GraphExportHostileStem,
-    ::testing::Values(HostileStemCase{"parent folder", "../Graph", ".._Graph"},
-                      HostileStemCase{"absolute path", "/tmp/Graph", "_tmp_Graph"},
-                      HostileStemCase{"backslashes", "..\\Graph", ".._Graph"},
-                      HostileStemCase{"dots alone", "..", ".."},
-                      HostileStemCase{"NUL", std::string("x\0/../y", 7), "x__.._y"}));
+INSTANTIATE_TEST_SUITE_P(Stems, GraphExportHostileStem,
+                         ::testing::Values(HostileStemCase{"parent folder", "../Graph", ".._Graph"},
+                                           HostileStemCase{"absolute path", "/tmp/Graph", "_tmp_Graph"},
+                                           HostileStemCase{"backslashes", "..\\Graph", ".._Graph"},
+                                           HostileStemCase{"dots alone", "..", ".."},
+                                           HostileStemCase{"NUL", std::string("x\0/../y", 7), "x__.._y"}));
 
 TEST_F(GraphExport, ReplacesALinkInsteadOfWritingThroughIt)
 {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 // Characters, not bytes: the page is measured as it will be in Windows-1251, one byte a character.
 std::size_t characters(std::string_view utf8)
@@ -45,8 +47,8 @@ TEST(HtmlPageHead, HasNineteenLinesOfTheGivenLengthsEndedByLfAlone)
     EXPECT_EQ(head.find('\r'), std::string::npos);
     ASSERT_EQ(head.back(), '\n');
     const std::vector<std::string> lines = splitLines(head.substr(0, head.size() - 1), "\n");
-    const std::vector<std::size_t> lengths = {37, 66, 7, 44, 58, 29, 8, 8, 0, 6,
-                                              8,  73, 23, 8, 21, 43, 25, 0, 73};
+    const std::vector<std::size_t> lengths = {37, 66, 7,  44, 58, 29, 8,  8, 0, 6,
+                                              8,  73, 23, 8,  21, 43, 25, 0, 73};
     ASSERT_EQ(lines.size(), lengths.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(characters(lines[i]), lengths[i]) << "line " << i + 1 << ": " << lines[i];
@@ -68,9 +70,14 @@ struct PictureNameCase {
     std::string inAttribute;
 };
 
-void PrintTo(const PictureNameCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const PictureNameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class PictureNameInHead : public ::testing::TestWithParam<PictureNameCase> {};
+class PictureNameInHead : public ::testing::TestWithParam<PictureNameCase>
+{
+};
 
 TEST_P(PictureNameInHead, StandsInLineFifteenOnly)
 {
@@ -130,9 +137,14 @@ struct CellCase {
     std::array<std::string, 4> cells;
 };
 
-void PrintTo(const CellCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const CellCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class HtmlPageDataCells : public ::testing::TestWithParam<CellCase> {};
+class HtmlPageDataCells : public ::testing::TestWithParam<CellCase>
+{
+};
 
 TEST_P(HtmlPageDataCells, ShowTheTableTexts)
 {
@@ -142,8 +154,8 @@ TEST_P(HtmlPageDataCells, ShowTheTableTexts)
     const char* widths[] = {"40", "50", "270", "270"};
     const char* aligns[] = {"\"center\"", "\"Center\"", "\"center\"", "\"center\""};
     for (int i = 0; i < 4; ++i)
-        expected += std::string("<td  width=\"") + widths[i] + "\" align=" + aligns[i] + ">" + c.cells[i] +
-                    "</td>";
+        expected +=
+            std::string("<td  width=\"") + widths[i] + "\" align=" + aligns[i] + ">" + c.cells[i] + "</td>";
     expected += "</tr>\r\n" + std::string(kEnd);
     ASSERT_GE(page.size(), expected.size());
     EXPECT_EQ(page.substr(page.size() - expected.size()), expected) << c.what;
@@ -151,14 +163,15 @@ TEST_P(HtmlPageDataCells, ShowTheTableTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HtmlPageDataCells,
-    ::testing::Values(CellCase{"row 10", {" 10", "1.5", "2.25", "-3.4"}, {"10", "1.5", "2.25", "-3.4"}},
-                      CellCase{"row 100", {"100", "10", "0", "0"}, {"100", "10", "0", "0"}},
-                      CellCase{"row 999", {"999", "9.98", "1", "1"}, {"999", "9.98", "1", "1"}},
-                      CellCase{"row 1000", {"***", "9.99", "1", "1"}, {"***", "9.99", "1", "1"}},
-                      CellCase{"formula 1 absent", {"  3", "0.2", " ", "5"}, {"3", "0.2", "-", "5"}},
-                      CellCase{"formula 2 absent", {"  3", "0.2", "5", " "}, {"3", "0.2", "5", "-"}},
-                      CellCase{"blank x taken as is", {"  4", " ", "\t\r\n", "****"}, {"4", " ", "-", "****"}},
-                      CellCase{"markup kept", {"  5", "<b>", "a&b", "$IMGFILE"}, {"5", "<b>", "a&b", "$IMGFILE"}}));
+    ::testing::Values(
+        CellCase{"row 10", {" 10", "1.5", "2.25", "-3.4"}, {"10", "1.5", "2.25", "-3.4"}},
+        CellCase{"row 100", {"100", "10", "0", "0"}, {"100", "10", "0", "0"}},
+        CellCase{"row 999", {"999", "9.98", "1", "1"}, {"999", "9.98", "1", "1"}},
+        CellCase{"row 1000", {"***", "9.99", "1", "1"}, {"***", "9.99", "1", "1"}},
+        CellCase{"formula 1 absent", {"  3", "0.2", " ", "5"}, {"3", "0.2", "-", "5"}},
+        CellCase{"formula 2 absent", {"  3", "0.2", "5", " "}, {"3", "0.2", "5", "-"}},
+        CellCase{"blank x taken as is", {"  4", " ", "\t\r\n", "****"}, {"4", " ", "-", "****"}},
+        CellCase{"markup kept", {"  5", "<b>", "a&b", "$IMGFILE"}, {"5", "<b>", "a&b", "$IMGFILE"}}));
 
 struct HeaderCase {
     const char* what;
@@ -171,7 +184,9 @@ void PrintTo(const HeaderCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class HtmlPageHeader : public ::testing::TestWithParam<HeaderCase> {};
+class HtmlPageHeader : public ::testing::TestWithParam<HeaderCase>
+{
+};
 
 TEST_P(HtmlPageHeader, ShowsTheFormulasUnchangedOrADash)
 {

@@ -8,8 +8,10 @@
 #include <set>
 #include <string>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 struct BaseNameCase {
     const char* what;
@@ -17,30 +19,35 @@ struct BaseNameCase {
     std::string base;
 };
 
-void PrintTo(const BaseNameCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const BaseNameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class ExportBaseName : public ::testing::TestWithParam<BaseNameCase> {};
+class ExportBaseName : public ::testing::TestWithParam<BaseNameCase>
+{
+};
 
 TEST_P(ExportBaseName, TrimsTheStemAndKeepsItInsideTheFolder)
 {
     EXPECT_EQ(exportBaseName(GetParam().stem), GetParam().base);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stems, ExportBaseName,
-    ::testing::Values(BaseNameCase{"plain", "Graph", "Graph"},
-                      BaseNameCase{"blanks around", "  my graph  ", "my graph"},
-                      BaseNameCase{"leading TAB CR LF", "\t\r\n plot", "plot"},
-                      BaseNameCase{"trailing TAB kept", "plot\t", "plot\t"},
-                      BaseNameCase{"empty", "", "Graph"}, BaseNameCase{"blanks only", "   ", "Graph"},
-                      BaseNameCase{"white space only", " \t\r\n", "Graph"},
-                      BaseNameCase{"Cyrillic", "График", "График"},
-                      BaseNameCase{"letters of a format", "bmp", "bmp"},
-                      BaseNameCase{"parent folders", "../../etc/x", ".._.._etc_x"},
-                      BaseNameCase{"absolute path", "/tmp/x", "_tmp_x"},
-                      BaseNameCase{"backslashes", "..\\..\\x", ".._.._x"},
-                      BaseNameCase{"dots alone", "..", ".."},
-                      BaseNameCase{"NUL", std::string("a\0/b", 4), "a__b"}));
+INSTANTIATE_TEST_SUITE_P(Stems, ExportBaseName,
+                         ::testing::Values(BaseNameCase{"plain", "Graph", "Graph"},
+                                           BaseNameCase{"blanks around", "  my graph  ", "my graph"},
+                                           BaseNameCase{"leading TAB CR LF", "\t\r\n plot", "plot"},
+                                           BaseNameCase{"trailing TAB kept", "plot\t", "plot\t"},
+                                           BaseNameCase{"empty", "", "Graph"},
+                                           BaseNameCase{"blanks only", "   ", "Graph"},
+                                           BaseNameCase{"white space only", " \t\r\n", "Graph"},
+                                           BaseNameCase{"Cyrillic", "График", "График"},
+                                           BaseNameCase{"letters of a format", "bmp", "bmp"},
+                                           BaseNameCase{"parent folders", "../../etc/x", ".._.._etc_x"},
+                                           BaseNameCase{"absolute path", "/tmp/x", "_tmp_x"},
+                                           BaseNameCase{"backslashes", "..\\..\\x", ".._.._x"},
+                                           BaseNameCase{"dots alone", "..", ".."},
+                                           BaseNameCase{"NUL", std::string("a\0/b", 4), "a__b"}));
 
 struct NumberingCase {
     const char* what;
@@ -48,9 +55,14 @@ struct NumberingCase {
     std::string name;
 };
 
-void PrintTo(const NumberingCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const NumberingCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class ExportOutputName : public ::testing::TestWithParam<NumberingCase> {};
+class ExportOutputName : public ::testing::TestWithParam<NumberingCase>
+{
+};
 
 TEST_P(ExportOutputName, TakesTheFirstFreePage)
 {
@@ -91,8 +103,9 @@ TEST(ExportOutputName, TestsNoPageBeyondNineHundredNinetyNine)
     EXPECT_EQ(asked.count("G_1000.html"), 0u);
 }
 
-class OutputFolder : public ::testing::Test {
-protected:
+class OutputFolder : public ::testing::Test
+{
+  protected:
     std::filesystem::path folder() const { return std::filesystem::path(dir.path().toStdString()); }
     void touch(const std::string& name) const { std::ofstream(folder() / name) << "x"; }
 
