@@ -86,16 +86,16 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
     const QString qtitle = QString::fromStdString(title);
     int result = 2;
 
-    kit::WindowSpec spec;
-    spec.name = "WinMsg";
-    spec.kind = kit::WindowKind::Modal;
-    spec.frame = style == 0 ? kit::Frame::CaptionNoSystemMenu : kit::Frame::None;
-    spec.caption = style == 0 ? QStringLiteral("   ") + qtitle : QString();
-    spec.width = box.width;
-    spec.height = box.height;
-    spec.background = c.background;
-    spec.font = kit::font(QStringLiteral("Arial"), 10);
-    kit::Window* win = kit::Window::define(spec);
+    kit::WindowSpec definition;
+    definition.name = "WinMsg";
+    definition.kind = kit::WindowKind::Modal;
+    definition.frame = style == 0 ? kit::Frame::CaptionNoSystemMenu : kit::Frame::None;
+    definition.caption = style == 0 ? QStringLiteral("   ") + qtitle : QString();
+    definition.width = box.width;
+    definition.height = box.height;
+    definition.background = c.background;
+    definition.font = kit::font(QStringLiteral("Arial"), 10);
+    kit::Window* win = kit::Window::define(definition);
     const int W = box.width;
 
     if (style == 1) {

@@ -57,14 +57,14 @@ void forget(Window* w)
         list->erase(std::remove(list->begin(), list->end(), w), list->end());
 }
 
-Qt::WindowFlags flagsFor(const WindowSpec& spec)
+Qt::WindowFlags flagsFor(const WindowSpec& definition)
 {
-    Qt::WindowFlags flags = spec.kind == WindowKind::Main ? Qt::Window : Qt::Dialog;
-    switch (spec.frame) {
+    Qt::WindowFlags flags = definition.kind == WindowKind::Main ? Qt::Window : Qt::Dialog;
+    switch (definition.frame) {
     case Frame::Caption:
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint;
-        if (spec.minimizeBox)
+        if (definition.minimizeBox)
             flags |= Qt::WindowMinimizeButtonHint;
         break;
     case Frame::CaptionNoSystemMenu:
@@ -96,38 +96,38 @@ std::string foldName(std::string_view name)
     return folded;
 }
 
-Window* Window::define(const WindowSpec& spec)
+Window* Window::define(const WindowSpec& definition)
 {
-    if (Window* old = kit::window(spec.name))
+    if (Window* old = kit::window(definition.name))
         old->release();
-    auto* w = new Window(spec, ownerFor(spec.kind));
+    auto* w = new Window(definition, ownerFor(definition.kind));
     registry().push_back(w);
     definitionStack().push_back(w);
-    if (spec.kind == WindowKind::Main)
+    if (definition.kind == WindowKind::Main)
         mainWindowPointer() = w;
     return w;
 }
 
-Window::Window(const WindowSpec& spec, QWidget* owner)
-    : QWidget(owner, flagsFor(spec)), name_(spec.name), kind_(spec.kind), frame_(spec.frame)
+Window::Window(const WindowSpec& definition, QWidget* owner)
+    : QWidget(owner, flagsFor(definition)), name_(definition.name), kind_(definition.kind), frame_(definition.frame)
 {
-    setObjectName(QString::fromStdString(spec.name));
-    setWindowTitle(spec.caption);
-    if (spec.background.isValid()) {
+    setObjectName(QString::fromStdString(definition.name));
+    setWindowTitle(definition.caption);
+    if (definition.background.isValid()) {
         QPalette p = palette();
-        p.setColor(QPalette::Window, spec.background);
+        p.setColor(QPalette::Window, definition.background);
         setPalette(p);
         setAutoFillBackground(true);
     }
-    if (!spec.font.family().isEmpty())
-        setFont(spec.font);
-    const QString icon = spec.icon.isEmpty() ? defaultIcon() : spec.icon;
+    if (!definition.font.family().isEmpty())
+        setFont(definition.font);
+    const QString icon = definition.icon.isEmpty() ? defaultIcon() : definition.icon;
     if (!icon.isEmpty()) {
         const QPixmap pixmap = loadPicture(icon);
         if (!pixmap.isNull())
             setWindowIcon(QIcon(pixmap));
     }
-    setOuterSize(spec.width, spec.height);
+    setOuterSize(definition.width, definition.height);
 }
 
 Window::~Window()

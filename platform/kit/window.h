@@ -50,7 +50,7 @@ public:
     /// \brief Defines a window and makes it the window being defined (see definingWindow) until
     /// endDefinition(). A window of the same name that still exists is released first.
     /// The owner of a modal window is the open modal window, else the main window.
-    static Window* define(const WindowSpec& spec);
+    static Window* define(const WindowSpec& definition);
     ~Window() override;
 
     /// \brief Ends the definition begun by define().
@@ -103,7 +103,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    explicit Window(const WindowSpec& spec, QWidget* owner);
+    explicit Window(const WindowSpec& definition, QWidget* owner);
     void registerControl(QWidget* control, const std::string& name, const QRect& geometry);
 
     std::string name_;

@@ -242,11 +242,11 @@ TEST(MessageBox, TextIsShownAsPlainText)
 TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
 {
     test::Watchdog watchdog(5000);
-    kit::WindowSpec spec;
-    spec.name = "WinInPut";
-    spec.width = 400;
-    spec.height = 300;
-    Window* dialog = Window::define(spec);
+    kit::WindowSpec definition;
+    definition.name = "WinInPut";
+    definition.width = 400;
+    definition.height = 300;
+    Window* dialog = Window::define(definition);
     dialog->endDefinition();
     int inner = 0;
     QWidget* owner = nullptr;
@@ -270,12 +270,12 @@ TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
 
 TEST(LabelFrame, FourLabelsAlongTheEdges)
 {
-    kit::WindowSpec spec;
-    spec.name = "WinFrame";
-    spec.frame = kit::Frame::None;
-    spec.width = 200;
-    spec.height = 100;
-    Window* w = Window::define(spec);
+    kit::WindowSpec definition;
+    definition.name = "WinFrame";
+    definition.frame = kit::Frame::None;
+    definition.width = 200;
+    definition.height = 100;
+    Window* w = Window::define(definition);
     LBLBOX("lblB", 10, 20, 60, 120, 3, {QColor(255, 255, 255), QColor(0, 0, 0)});
     w->endDefinition();
     struct Edge {
@@ -297,11 +297,11 @@ TEST(LabelFrame, FourLabelsAlongTheEdges)
 
 TEST(LabelFrame, OutsideAWindowDefinitionDoesNothing)
 {
-    kit::WindowSpec spec;
-    spec.name = "WinDone";
-    spec.width = 200;
-    spec.height = 100;
-    Window* w = Window::define(spec);
+    kit::WindowSpec definition;
+    definition.name = "WinDone";
+    definition.width = 200;
+    definition.height = 100;
+    Window* w = Window::define(definition);
     w->endDefinition();
     LBLBOX("lblX", 0, 0, 10, 10, 1, {Qt::red, Qt::red});
     EXPECT_EQ(w->find<Label>("lblX1"), nullptr);

@@ -42,12 +42,12 @@ CURVIX_CHILD(throwInEventAction)
     setExecutableFolder(qEnvironmentVariable("CURVIX_LOG_FOLDER"));
     if (argc > 1 && QByteArray(argv[1]) == "detailed")
         setReportForm(ReportForm::Detailed);
-    WindowSpec spec;
-    spec.name = "WinGra";
-    spec.kind = WindowKind::Main;
-    spec.width = 300;
-    spec.height = 200;
-    Window* main = Window::define(spec);
+    WindowSpec definition;
+    definition.name = "WinGra";
+    definition.kind = WindowKind::Main;
+    definition.width = 300;
+    definition.height = 200;
+    Window* main = Window::define(definition);
     auto* button = main->add<Button>("ButCreate", QRect(10, 10, 100, 30));
     button->setAction([] { throw std::runtime_error(kNastyDescription); });
     main->endDefinition();

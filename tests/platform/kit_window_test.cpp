@@ -16,7 +16,7 @@ namespace {
 
 // Defines a window and releases it at the end of the test, so that names never leak between tests.
 struct Defined {
-    explicit Defined(WindowSpec spec) : window(Window::define(spec)) {}
+    explicit Defined(WindowSpec definition) : window(Window::define(definition)) {}
     ~Defined()
     {
         if (kit::window(name) == window)
@@ -28,7 +28,7 @@ struct Defined {
     std::string name = window->name();
 };
 
-WindowSpec spec(const std::string& name, int w, int h, Frame frame = Frame::Caption,
+WindowSpec definition(const std::string& name, int w, int h, Frame frame = Frame::Caption,
                 WindowKind kind = WindowKind::Modal)
 {
     WindowSpec s;
@@ -56,7 +56,7 @@ class FrameMetricsTest : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(FrameMetricsTest, OuterSizeLessTheFrameIsTheClientArea)
 {
     const FrameCase& c = GetParam();
-    Defined w(spec("WinSized", c.outer.width(), c.outer.height(), c.frame));
+    Defined w(definition("WinSized", c.outer.width(), c.outer.height(), c.frame));
     EXPECT_EQ(w->size(), c.client);
     EXPECT_EQ(w->outerSize(), c.outer);
     EXPECT_EQ(w->minimumSize(), c.client) << "fixed size";
@@ -79,7 +79,7 @@ TEST(FrameMetrics, MainWindowHoldsItsLowestControlsAndTheStatusBar)
 
 TEST(WindowNames, ControlsAreFoundWithoutRegardToCase)
 {
-    Defined w(spec("WinGra", 980, 655, Frame::Caption, WindowKind::Main));
+    Defined w(definition("WinGra", 980, 655, Frame::Caption, WindowKind::Main));
     auto* field = w->add<TextBox>("txtCalc1", QRect(90, 500, 500, 24));
     auto* caption = w->add<Label>("L_Y1", QRect(60, 500, 40, 24));
     w.window->endDefinition();
@@ -98,7 +98,7 @@ TEST(WindowNames, ControlsAreFoundWithoutRegardToCase)
 
 TEST(WindowNames, ControlsKeepTheirOrderOfCreationAsTabOrder)
 {
-    Defined w(spec("WinTabs", 400, 300));
+    Defined w(definition("WinTabs", 400, 300));
     std::vector<QWidget*> made = {w->add<TextBox>("a", QRect(0, 0, 50, 20)), w->add<Label>("b", QRect(0, 30, 50, 20)),
                                   w->add<TextBox>("c", QRect(0, 60, 50, 20)),
                                   w->add<Button>("d", QRect(0, 90, 50, 20))};
@@ -113,27 +113,27 @@ TEST(WindowNames, ControlsKeepTheirOrderOfCreationAsTabOrder)
 
 TEST(WindowNames, ReleasedWindowIsGoneAndItsNameFree)
 {
-    Window* first = Window::define(spec("WinOnce", 300, 200));
+    Window* first = Window::define(definition("WinOnce", 300, 200));
     first->endDefinition();
     first->release();
     EXPECT_EQ(window("WinOnce"), nullptr);
     EXPECT_TRUE(first->isHidden());
-    Defined second(spec("WinOnce", 300, 200));
+    Defined second(definition("WinOnce", 300, 200));
     EXPECT_EQ(window("winonce"), second.window);
 }
 
 TEST(WindowNames, DefiningAnExistingNameReleasesTheOldWindow)
 {
-    Window* old = Window::define(spec("WinTwice", 300, 200));
+    Window* old = Window::define(definition("WinTwice", 300, 200));
     old->endDefinition();
-    Defined fresh(spec("WinTwice", 300, 200));
+    Defined fresh(definition("WinTwice", 300, 200));
     EXPECT_TRUE(old->isReleased());
     EXPECT_EQ(window("WinTwice"), fresh.window);
 }
 
 TEST(WindowNames, DefiningWindowIsTheOneBetweenDefineAndEnd)
 {
-    Defined w(spec("WinDef", 300, 200));
+    Defined w(definition("WinDef", 300, 200));
     EXPECT_EQ(definingWindow(), w.window);
     w->endDefinition();
     EXPECT_EQ(definingWindow(), nullptr);
@@ -141,7 +141,7 @@ TEST(WindowNames, DefiningWindowIsTheOneBetweenDefineAndEnd)
 
 TEST(WindowFrame, CaptionedMainWindowHasMinimizeButNoMaximizeBox)
 {
-    WindowSpec s = spec("WinFlags", 980, 655, Frame::Caption, WindowKind::Main);
+    WindowSpec s = definition("WinFlags", 980, 655, Frame::Caption, WindowKind::Main);
     s.minimizeBox = true;
     s.caption = "Curvix-QR (v4.2)";
     Defined w(s);
@@ -155,7 +155,7 @@ TEST(WindowFrame, CaptionedMainWindowHasMinimizeButNoMaximizeBox)
 
 TEST(WindowPlacement, CenterPutsTheOuterRectangleInTheMiddle)
 {
-    Defined w(spec("WinCentre", 400, 300));
+    Defined w(definition("WinCentre", 400, 300));
     w->center();
     const QScreen* s = QGuiApplication::primaryScreen();
     const QRect full = s->geometry(), work = s->availableGeometry();
@@ -165,9 +165,9 @@ TEST(WindowPlacement, CenterPutsTheOuterRectangleInTheMiddle)
 TEST(ModalWindow, ActivateRunsANestedLoopUntilReleased)
 {
     test::Watchdog watchdog(5000);
-    Window* main = Window::define(spec("WinMain", 600, 400, Frame::Caption, WindowKind::Main));
+    Window* main = Window::define(definition("WinMain", 600, 400, Frame::Caption, WindowKind::Main));
     main->endDefinition();
-    Window* dialog = Window::define(spec("WinDialog", 300, 200));
+    Window* dialog = Window::define(definition("WinDialog", 300, 200));
     auto* ok = dialog->add<Button>("ButOk", QRect(10, 10, 80, 25));
     ok->setText("Ok");
     bool pressed = false;
@@ -192,7 +192,7 @@ TEST(ModalWindow, ActivateRunsANestedLoopUntilReleased)
 TEST(ModalWindow, ClosingByTheWindowManagerReleasesIt)
 {
     test::Watchdog watchdog(5000);
-    Window* dialog = Window::define(spec("WinClose", 300, 200));
+    Window* dialog = Window::define(definition("WinClose", 300, 200));
     dialog->add<TextBox>("txtA", QRect(10, 10, 80, 25));
     test::closeWhenModal();
     dialog->activate();
@@ -202,7 +202,7 @@ TEST(ModalWindow, ClosingByTheWindowManagerReleasesIt)
 TEST(ModalWindow, FirstControlInTabOrderTakesTheFocus)
 {
     test::Watchdog watchdog(5000);
-    Window* dialog = Window::define(spec("WinFocus", 300, 200));
+    Window* dialog = Window::define(definition("WinFocus", 300, 200));
     dialog->add<Label>("lblA", QRect(10, 10, 80, 25));
     auto* first = dialog->add<TextBox>("txtB", QRect(10, 40, 80, 25));
     dialog->add<TextBox>("txtC", QRect(10, 70, 80, 25));
@@ -217,7 +217,7 @@ TEST(ModalWindow, FirstControlInTabOrderTakesTheFocus)
 
 TEST(HotKey, RunsWhileItsWindowIsActive)
 {
-    Defined w(spec("WinHot", 300, 200, Frame::Caption, WindowKind::Main));
+    Defined w(definition("WinHot", 300, 200, Frame::Caption, WindowKind::Main));
     auto* field = w->add<TextBox>("txtA", QRect(10, 10, 80, 25));
     int runs = 0;
     w->addHotKey(QKeySequence(Qt::Key_F1), [&] { ++runs; });
@@ -238,14 +238,14 @@ namespace {
 TEST(HotKey, DoesNothingWhileADialogIsInFront)
 {
     test::Watchdog watchdog(5000);
-    Window* main = Window::define(spec("WinHotMain", 300, 200, Frame::Caption, WindowKind::Main));
+    Window* main = Window::define(definition("WinHotMain", 300, 200, Frame::Caption, WindowKind::Main));
     int runs = 0;
     main->addHotKey(QKeySequence(Qt::Key_F1), [&] { ++runs; });
     main->endDefinition();
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    Window* dialog = Window::define(spec("WinHotDialog", 200, 100));
+    Window* dialog = Window::define(definition("WinHotDialog", 200, 100));
     auto* field = dialog->add<TextBox>("txtA", QRect(10, 10, 80, 25));
     test::whenModal([&](QWidget* modal) {
         QTest::keyClick(field, Qt::Key_F1);
