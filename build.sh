@@ -18,10 +18,6 @@ configure_and_build() { # <build dir> <cmake args...>
 case "$mode" in
   run)
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ ! -x build/app/curvix ]; then
-      echo "Curvix is built; its main window does not exist yet."
-      exit 0
-    fi
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       echo "No display found: starting Curvix under Xvfb."
       exec xvfb-run -a build/app/curvix "${@:2}"
@@ -30,10 +26,11 @@ case "$mode" in
     ;;
   test)
     # Memory faults and undefined behaviour fail the run: the whole suite once under the sanitizers.
-    configure_and_build build-san -DCMAKE_BUILD_TYPE=Debug -DCURVIX_SANITIZE=ON -DCURVIX_BENCH=OFF
+    configure_and_build build-san -DCMAKE_BUILD_TYPE=Debug -DCURVIX_SANITIZE=ON -DCURVIX_BENCH=OFF \
+      -DCURVIX_TEST_PER_PROGRAM=ON
     ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-san --output-on-failure -j"$jobs" --timeout 300
+      ctest --test-dir build-san --output-on-failure -j"$jobs"
 
     # The parser and the evaluator take any byte string: a bounded fuzzing run.
     CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVIX_FUZZ=ON

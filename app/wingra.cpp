@@ -126,18 +126,18 @@ void addStatusBar(kit::Window* w, const AppState& state)
 
 kit::Window* buildWinGra(AppState& state)
 {
-    kit::WindowSpec spec;
-    spec.name = kMainWindowName;
-    spec.kind = kit::WindowKind::Main;
-    spec.caption = QString::fromStdString(state.CNAMEAPP + " (v" + state.CVER + ")");
-    spec.width = 980;
-    spec.height = 655;
-    spec.frame = kit::Frame::Caption;
-    spec.minimizeBox = true;
-    spec.background = toColor(state.ACLR[1]);
-    spec.font = kit::font("Arial", 10);
-    spec.icon = "MAIN";
-    kit::Window* w = kit::Window::define(spec);
+    kit::WindowSpec definition;
+    definition.name = kMainWindowName;
+    definition.kind = kit::WindowKind::Main;
+    definition.caption = QString::fromStdString(state.CNAMEAPP + " (v" + state.CVER + ")");
+    definition.width = 980;
+    definition.height = 655;
+    definition.frame = kit::Frame::Caption;
+    definition.minimizeBox = true;
+    definition.background = toColor(state.ACLR[1]);
+    definition.font = kit::font("Arial", 10);
+    definition.icon = "MAIN";
+    kit::Window* w = kit::Window::define(definition);
 
     auto* graph = w->add<kit::Picture>("GraphArea", QRect(10, 10, 640, 480));
     graph->setPicture(kTitlePicture);
