@@ -154,7 +154,7 @@ kit::Window* buildWinGra(AppState& state)
     kit::Label* tableCaption = addLabel(w, "Label_5", QRect(660, 493, 300, 25),
                                         QString::fromUtf8("Таблицы значений аргумента и функций"));
     tableCaption->setTextColor(kDarkGrey);
-    tableCaption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    tableCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     addFormulaCaption(w, "L_Y1", 500, "Y1", toColor(state.ACLRGRA[0]));
     addFormulaField(w, "txtCalc1", 500, toColor(state.ACLRGRA[0]),
@@ -170,7 +170,7 @@ kit::Window* buildWinGra(AppState& state)
     // The installed symbol font keeps a symbol encoding that draws none of these characters;
     // a Unicode font stands in for it.
     sign->setFont(kit::font("DejaVu Sans", 10));
-    sign->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    sign->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     addNumericBox(w, "txtDia2", QRect(330, 570, 90, 25), "99999.99", 2.0,
                   QString::fromUtf8("Верхняя граница аргумента"));
     addLabel(w, "Label_8", QRect(455, 575, 30, 24), QString::fromUtf8("Шаг"));

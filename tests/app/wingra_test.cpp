@@ -180,6 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Look{"LblPoint1", 8, false, {255, 0, 0}}, Look{"Grid1", 8, false, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MainWindow, LabelsAreCentredAcrossAndOnlyTheHeadingsAlsoDown)
+{
+    const struct {
+        const char* name;
+        Qt::Alignment alignment;
+    } cases[] = {{"lblH1", Qt::AlignCenter},
+                 {"lblHX", Qt::AlignCenter},
+                 {"lblHY1", Qt::AlignCenter},
+                 {"lblHY2", Qt::AlignCenter},
+                 {"lblH2", Qt::AlignCenter},
+                 {"Label_5", Qt::AlignHCenter | Qt::AlignTop},
+                 {"Label_7", Qt::AlignHCenter | Qt::AlignTop}};
+    for (const auto& c : cases)
+        EXPECT_EQ(control<QLabel>(c.name)->alignment(), c.alignment) << c.name;
+}
+
 TEST_F(MainWindow, CommandButtonsShowTheirCaptionAndPictureInDarkGrey)
 {
     const struct {
