@@ -62,7 +62,8 @@ struct BoxSeen {
     int buttons = 0;
 };
 
-TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
+// Opens a box, records what it shows and presses its real "OK".
+template <class Open> BoxSeen seeBox(Open open)
 {
     test::Watchdog watchdog(5000);
     BoxSeen seen;
@@ -72,7 +73,14 @@ TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
                     bool(box->windowFlags() & Qt::WindowStaysOnTopHint), int(box->buttons().size())};
         QTest::mouseClick(test::findButton(modal, "OK"), Qt::LeftButton);
     });
-    stopBox(QString::fromUtf8("Программа уже запущена"), QString::fromUtf8("Стоп"), true);
+    open();
+    return seen;
+}
+
+TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
+{
+    const BoxSeen seen =
+        seeBox([] { stopBox(QString::fromUtf8("Программа уже запущена"), QString::fromUtf8("Стоп"), true); });
     EXPECT_EQ(seen.title, QString::fromUtf8("Стоп"));
     EXPECT_EQ(seen.text, QString::fromUtf8("Программа уже запущена"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -82,15 +90,8 @@ TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
 
 TEST(KitBoxes, InformationBoxHasTheInformationIcon)
 {
-    test::Watchdog watchdog(5000);
-    BoxSeen seen;
-    test::whenModal([&seen](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            seen = {box->windowTitle(), box->text(), box->icon(),
-                    bool(box->windowFlags() & Qt::WindowStaysOnTopHint), int(box->buttons().size())};
-        QTest::mouseClick(test::findButton(modal, "OK"), Qt::LeftButton);
-    });
-    infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""), QString::fromUtf8("Внимание"));
+    const BoxSeen seen = seeBox(
+        [] { infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""), QString::fromUtf8("Внимание")); });
     EXPECT_EQ(seen.title, QString::fromUtf8("Внимание"));
     EXPECT_EQ(seen.text, QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""));
     EXPECT_EQ(seen.icon, QMessageBox::Information);
