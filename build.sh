@@ -25,15 +25,18 @@ case "$mode" in
     exec build/app/curvix "${@:2}"
     ;;
   test)
+    # The tree is kept in one format; a file out of it fails the run before anything is built.
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
     # Memory faults and undefined behaviour fail the run: the whole suite once under the sanitizers.
     configure_and_build build-san -DCMAKE_BUILD_TYPE=Debug -DCURVIX_SANITIZE=ON -DCURVIX_BENCH=OFF \
-      -DCURVIX_TEST_PER_PROGRAM=ON
+      -DCURVIX_TEST_PER_PROGRAM=ON -DCURVIX_WERROR=ON
     ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-san --output-on-failure -j"$jobs"
 
     # The parser and the evaluator take any byte string: a bounded fuzzing run.
-    CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVIX_FUZZ=ON
+    CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVIX_FUZZ=ON -DCURVIX_WERROR=ON
     for fuzzer in build-fuzz/fuzz/*_fuzz; do
       [ -x "$fuzzer" ] || continue
       name=$(basename "$fuzzer")
@@ -46,7 +49,7 @@ case "$mode" in
       tail -n 2 "build-fuzz/$name.log"
     done
 
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVIX_WERROR=ON
     ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
     ;;
   *)
