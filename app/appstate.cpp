@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 
-namespace curvix {
+namespace curvix
+{
 
 std::string folderOfExecutable(const std::string& executablePath)
 {

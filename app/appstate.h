@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace curvix {
+namespace curvix
+{
 
 /// A sample's place in the graph picture, in picture pixels (real numbers, truncated only
 /// when something is drawn there).
@@ -34,14 +35,14 @@ using GridRow = std::array<std::string, 4>;
 /// The graph parameters `APARGRA`. The program's other parts speak of them by element number
 /// (1 to 8); each field below names its element.
 struct GraphParams {
-    int lineWidth = 1;            ///< element 1: width of the curves in pixels, 1 to 5
-    int formatIndex = 1;          ///< element 2: picture format of the export, 1-based index into AFILETYPE
+    int lineWidth = 1;              ///< element 1: width of the curves in pixels, 1 to 5
+    int formatIndex = 1;            ///< element 2: picture format of the export, 1-based index into AFILETYPE
     std::string fileStem = "Graph"; ///< element 3: stem of the export's file names
-    bool verticalLines = true;    ///< element 4: vertical grid lines and x labels drawn
-    bool horizontalLines = true;  ///< element 5: horizontal grid lines and value labels drawn
-    bool markerShown = true;      ///< element 6: the point marker is shown
-    int angleUnit = 2;            ///< element 7: 1 degrees, 2 radians
-    int insertMode = 1;           ///< element 8: palette insertion, 1 replace, 2 start, 3 end, 4 caret
+    bool verticalLines = true;      ///< element 4: vertical grid lines and x labels drawn
+    bool horizontalLines = true;    ///< element 5: horizontal grid lines and value labels drawn
+    bool markerShown = true;        ///< element 6: the point marker is shown
+    int angleUnit = 2;              ///< element 7: 1 degrees, 2 radians
+    int insertMode = 1;             ///< element 8: palette insertion, 1 replace, 2 start, 3 end, 4 caret
     friend bool operator==(const GraphParams&, const GraphParams&) = default;
 };
 
@@ -64,15 +65,14 @@ inline constexpr const char* kOutputFolderName = "GRAPH";
 
 /// The formula list written when the file is missing: three lines joined by CR LF, no line end
 /// after the last (56 bytes).
-inline constexpr const char* kSampleFormulas =
-    "Abs(Abs(x^2-2x)-3)\r\nx^3-3x^2+4\r\nSin(x)+Sin(x/2)+Sin(x/4)";
+inline constexpr const char* kSampleFormulas = "Abs(Abs(x^2-2x)-3)\r\nx^3-3x^2+4\r\nSin(x)+Sin(x/2)+Sin(x/4)";
 
 /// \brief The folder of an executable's full path, without a final separator ("" for the root).
 std::string folderOfExecutable(const std::string& executablePath);
 
 struct AppState {
     // ---- identity and window colours (created first) ---------------------------------
-    std::string PATHAPP;                    ///< the executable's folder, no final "/"
+    std::string PATHAPP; ///< the executable's folder, no final "/"
     std::string CNAMEAPP = kApplicationName;
     std::string CVER = kVersion;
     /// Window colours: [0] dialogs' background and message-box buttons, [1] main window and
@@ -86,18 +86,18 @@ struct AppState {
     DECNUM PI{.kind = DECNUM::Kind::Double, .real = 3.141592653589793, .decimals = 2, .width = 10};
     /// Deliberately these digits only, not the full-precision e.
     DECNUM E{.kind = DECNUM::Kind::Double, .real = 2.7182818284, .decimals = 10, .width = 10};
-    int NFUN = 1;                           ///< the formula field receiving insertions, 1 or 2
-    std::string CMESS;                      ///< domain warnings of one plot, lines ended by CR LF
+    int NFUN = 1;      ///< the formula field receiving insertions, 1 or 2
+    std::string CMESS; ///< domain warnings of one plot, lines ended by CR LF
     /// Colours of formula 1 (green) and formula 2 (dark blue).
     std::array<Rgb, 2> ACLRGRA{Rgb{0, 124, 0}, Rgb{0, 0, 148}};
-    std::string PATHGRAPH;                  ///< PATHAPP + "/GRAPH/", ends with a separator
+    std::string PATHGRAPH; ///< PATHAPP + "/GRAPH/", ends with a separator
     std::array<std::string, 4> AFILETYPE{"bmp", "jpg", "png", "gif"};
     GraphParams APARGRA;
-    std::string CEXPF1;                     ///< formula 1 as typed, of the graph on display
-    std::string CEXPF2;                     ///< formula 2 as typed, of the graph on display
-    std::vector<std::string> AUSERF;        ///< the user's formula list
+    std::string CEXPF1;              ///< formula 1 as typed, of the graph on display
+    std::string CEXPF2;              ///< formula 2 as typed, of the graph on display
+    std::vector<std::string> AUSERF; ///< the user's formula list
     std::vector<GridRow> AGRID1 = std::vector<GridRow>(kInitialGridRows);
-    std::string FILEUSERF;                  ///< PATHAPP + "/userfun.txt"
+    std::string FILEUSERF; ///< PATHAPP + "/userfun.txt"
 
     /// \brief The state a run starts with, for a program whose executable lies in `pathApp`.
     static AppState forFolder(const std::string& pathApp);

@@ -13,9 +13,11 @@
 #include <limits>
 #include <utility>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
 /// No request that passes the checks has more samples; the sampling never walks further.
 constexpr int kMaxSamples = 1001;
@@ -192,7 +194,8 @@ GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, cons
     options.titleColours = seriesColours;
     // Horizontal lines (element 5) come before vertical lines (element 4) in the renderer's call.
     return GRAPHCREATE(plot.titles, kGraphWidth, kGraphHeight, sampled.ADATA, sampled.AYVAL, sampled.ASERIES,
-                       sampled.ACOLORS, params.horizontalLines, params.verticalLines, params.lineWidth, options);
+                       sampled.ACOLORS, params.horizontalLines, params.verticalLines, params.lineWidth,
+                       options);
 }
 
 std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions)

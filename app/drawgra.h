@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-namespace curvix {
+namespace curvix
+{
 
 /// The refusal texts of the checks, in the order the checks run.
 inline constexpr const char* kNoFormulaMessage = "Отсутствует функция для построения";
@@ -49,10 +50,10 @@ struct CheckedPlot {
 
 /// Everything the sampling produced, ready for the renderer and the table.
 struct SampledPlot {
-    int NDC = 0;                      ///< decimals of the x texts
-    std::vector<std::string> AYVAL;   ///< x texts, one per sample
-    std::vector<GridRow> rows;        ///< the new AGRID1
-    std::vector<DECNUM> ADATA1;       ///< values of formula 1 (empty when absent)
+    int NDC = 0;                    ///< decimals of the x texts
+    std::vector<std::string> AYVAL; ///< x texts, one per sample
+    std::vector<GridRow> rows;      ///< the new AGRID1
+    std::vector<DECNUM> ADATA1;     ///< values of formula 1 (empty when absent)
     std::vector<DECNUM> ADATA2;
     DECNUM NMAX = DECNUM::fromInteger(0);
     DECNUM NMIN = DECNUM::fromInteger(0);
@@ -60,7 +61,7 @@ struct SampledPlot {
     std::vector<std::vector<DECNUM>> ADATA; ///< scale-only series first, then the formulas
     std::vector<Rgb> ACOLORS;
     std::vector<std::string> ASERIES;
-    std::string CMESS;                ///< the domain warnings collected while sampling
+    std::string CMESS; ///< the domain warnings collected while sampling
 };
 
 /// \brief Whether a formula text counts as present: anything but blanks, TABs, CRs and LFs.

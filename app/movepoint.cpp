@@ -6,9 +6,11 @@
 
 #include <cmath>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
 // The graph area's top-left corner in the window: picture pixels plus this are window pixels.
 constexpr int kGraphOffset = 10;
@@ -37,8 +39,8 @@ std::optional<PicturePoint> samplePosition(const AppState& state, std::size_t se
 
 QRect valueLabel(const PicturePoint& p)
 {
-    return QRect(windowPixel(p.column, kGraphOffset + kLabelGap), windowPixel(p.row, kGraphOffset), kLabelWidth,
-                 kLabelHeight);
+    return QRect(windowPixel(p.column, kGraphOffset + kLabelGap), windowPixel(p.row, kGraphOffset),
+                 kLabelWidth, kLabelHeight);
 }
 
 } // namespace

@@ -7,14 +7,15 @@
 #include <optional>
 #include <string>
 
-namespace curvix {
+namespace curvix
+{
 
 /// Where the marker goes for one row, in window pixels.
 struct MarkerPlacement {
-    QRect line;                       ///< LblLineV
-    std::optional<QRect> label1;      ///< LblPoint1, when formula 1 is plotted
+    QRect line;                  ///< LblLineV
+    std::optional<QRect> label1; ///< LblPoint1, when formula 1 is plotted
     std::string text1;
-    std::optional<QRect> label2;      ///< LblPoint2, when formula 2 is plotted
+    std::optional<QRect> label2; ///< LblPoint2, when formula 2 is plotted
     std::string text2;
 };
 

@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace curvix {
+namespace curvix
+{
 
 bool argumentSwitchesDetailedReports(std::string_view argument)
 {

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace curvix {
+namespace curvix
+{
 
 /// \brief Whether the command-line argument asks for detailed error reports: after removing
 /// leading blanks, TABs, CRs and LFs and trailing blanks it begins with "d" or "D".

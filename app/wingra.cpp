@@ -7,11 +7,16 @@
 
 #include <QColor>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
-QColor toColor(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
+QColor toColor(const Rgb& c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
 
 const QColor kGrey(128, 128, 128);
 const QColor kDarkGrey(64, 64, 64);
@@ -46,9 +51,8 @@ kit::TextBox* addFormulaField(kit::Window* w, const char* name, int row, const Q
     field->setTextColor(color);
     field->setMaxLength(255);
     kit::setToolTip(field, toolTip);
-    field->setGotFocusAction([&state, controlName = std::string(name)] {
-        state.NFUN = SETNFUN(controlName);
-    });
+    field->setGotFocusAction(
+        [&state, controlName = std::string(name)] { state.NFUN = SETNFUN(controlName); });
     return field;
 }
 
@@ -61,8 +65,8 @@ kit::Label* addFormulaCaption(kit::Window* w, const char* name, int row, const Q
     return caption;
 }
 
-kit::MaskedBox* addNumericBox(kit::Window* w, const char* name, const QRect& geometry,
-                              const char* mask, double value, const QString& toolTip)
+kit::MaskedBox* addNumericBox(kit::Window* w, const char* name, const QRect& geometry, const char* mask,
+                              double value, const QString& toolTip)
 {
     auto* box = w->add<kit::MaskedBox>(name, geometry);
     box->setFont(kit::font("Arial", 12));
@@ -73,8 +77,8 @@ kit::MaskedBox* addNumericBox(kit::Window* w, const char* name, const QRect& geo
     return box;
 }
 
-kit::Button* addCommandButton(kit::Window* w, const char* name, int column, int row,
-                              const QString& text, const char* picture, std::function<void()> action)
+kit::Button* addCommandButton(kit::Window* w, const char* name, int column, int row, const QString& text,
+                              const char* picture, std::function<void()> action)
 {
     auto* button = w->add<kit::Button>(name, QRect(column, row, 150, 35));
     button->setText(text);

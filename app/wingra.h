@@ -18,9 +18,11 @@
 
 #include <string>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace kit {
+namespace kit
+{
 class MaskedBox;
 class Window;
 } // namespace kit

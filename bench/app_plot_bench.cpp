@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 PlotRequest thousandSteps()
 {
@@ -20,7 +22,10 @@ PlotRequest thousandSteps()
     return r;
 }
 
-int ignoreBox(const std::string&, const std::string&, const std::vector<std::string>&, int) { return 2; }
+int ignoreBox(const std::string&, const std::string&, const std::vector<std::string>&, int)
+{
+    return 2;
+}
 
 void BM_PlotCheckSampleRender(benchmark::State& bench)
 {

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace curvix {
+namespace curvix
+{
 
 /// The count of decimals given to every computed double without a rule of its own.
 inline constexpr unsigned kDefaultDecimals = 2;

@@ -6,7 +6,8 @@
 #include <QApplication>
 #include <QWindow>
 
-namespace curvix {
+namespace curvix
+{
 
 void LBLBOX(const std::string& name, int top, int left, int bottom, int right, int thickness,
             const std::pair<QColor, QColor>& colours)

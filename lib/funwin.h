@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace curvix {
+namespace curvix
+{
 
 /// \brief `LBLBOX`: adds to the window being defined four opaque labels, name + "1" .. "4", forming a
 /// frame: top and left edges in the first colour, bottom and right in the second. The bottom edge

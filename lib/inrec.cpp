@@ -9,9 +9,11 @@
 #include <QString>
 #include <algorithm>
 
-namespace curvix {
+namespace curvix
+{
 
-namespace {
+namespace
+{
 
 DialogColours& colours()
 {
@@ -52,8 +54,14 @@ int characters(const QString& line)
 
 } // namespace
 
-void setDialogColours(const DialogColours& c) { colours() = c; }
-const DialogColours& dialogColours() { return colours(); }
+void setDialogColours(const DialogColours& c)
+{
+    colours() = c;
+}
+const DialogColours& dialogColours()
+{
+    return colours();
+}
 
 MessageBoxLayout messageBoxLayout(const std::string& text, int style)
 {
@@ -76,7 +84,8 @@ MessageBoxLayout messageBoxLayout(const std::string& text, int style)
     return layout;
 }
 
-int MSGMY(const std::string& title, const std::string& text, const std::vector<std::string>& buttons, int style)
+int MSGMY(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+          int style)
 {
     if (style < 0 || style > 2)
         style = 1;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace curvix {
+namespace curvix
+{
 
 /// The colours of the library's dialogs: the application's window colours `ACLR`, in its order.
 struct DialogColours {
@@ -21,12 +22,12 @@ const DialogColours& dialogColours();
 
 /// The sizes of a message box, as MSGMY lays it out (W and H are outer sizes).
 struct MessageBoxLayout {
-    int lines = 0;       ///< n: lines of the text
-    int textTop = 0;     ///< T
-    int textHeight = 0;  ///< h = 20 n
-    int width = 0;       ///< W
-    int height = 0;      ///< H
-    int buttonRow = 0;   ///< B
+    int lines = 0;      ///< n: lines of the text
+    int textTop = 0;    ///< T
+    int textHeight = 0; ///< h = 20 n
+    int width = 0;      ///< W
+    int height = 0;     ///< H
+    int buttonRow = 0;  ///< B
 };
 
 /// \brief The layout of a box with that text in that style (0, 1 or 2; others count as 1).

@@ -10,7 +10,8 @@ static void registerEmbeddedPictures()
     Q_INIT_RESOURCE(curvix);
 }
 
-namespace curvix {
+namespace curvix
+{
 
 void loadResources()
 {

@@ -2,9 +2,11 @@
 
 #include <QMessageBox>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 
 void showBox(QMessageBox::Icon icon, const QString& text, const QString& title)
 {

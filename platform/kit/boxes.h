@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 /// \brief A stop box (stop icon) with the text; waits until it is closed. A system-modal box blocks
 /// every window of the application and is kept above all windows of the desktop.

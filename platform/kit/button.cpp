@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 constexpr int kPictureLeft = 6;
 constexpr int kPictureGap = 2;
 const QColor kLight{255, 255, 255};

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <functional>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-class Button : public QPushButton {
+class Button : public QPushButton
+{
     Q_OBJECT
-public:
+  public:
     explicit Button(QWidget* parent = nullptr);
 
     void setFaceColor(const QColor& color);
@@ -27,11 +29,11 @@ public:
     /// \brief Runs the action when the button is pressed (mouse click, Space or Enter).
     void setAction(std::function<void()> action);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QColor face_{220, 220, 224};
     QColor text_{0, 0, 0};
     QPixmap picture_;

@@ -9,7 +9,8 @@
 #include <QMenu>
 #include <QRadioButton>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 Spinner::Spinner(QWidget* parent) : QSpinBox(parent) {}
 

@@ -16,45 +16,50 @@
 
 class QButtonGroup;
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-class Spinner : public QSpinBox {
+class Spinner : public QSpinBox
+{
     Q_OBJECT
-public:
+  public:
     explicit Spinner(QWidget* parent = nullptr);
     void setChangeAction(std::function<void()> action);
 };
 
-class ComboBox : public QComboBox {
+class ComboBox : public QComboBox
+{
     Q_OBJECT
-public:
+  public:
     explicit ComboBox(QWidget* parent = nullptr);
     /// \brief "Value": the position of the chosen item from 1, 0 when none.
     int value() const { return currentIndex() + 1; }
     void setValue(int position) { setCurrentIndex(position - 1); }
     void setChangeAction(std::function<void()> action);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class CheckBox : public QCheckBox {
+class CheckBox : public QCheckBox
+{
     Q_OBJECT
-public:
+  public:
     explicit CheckBox(QWidget* parent = nullptr);
     bool value() const { return isChecked(); }
     void setValue(bool on) { setChecked(on); }
     void setChangeAction(std::function<void()> action);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// Options laid out from the group's top-left corner, each optionWidth wide, in one row or one
 /// under the other `spacing` pixels apart.
-class RadioGroup : public QWidget {
+class RadioGroup : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit RadioGroup(QWidget* parent = nullptr);
     void setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing);
     /// \brief "Value": the chosen option from 1, 0 when none.
@@ -64,14 +69,15 @@ public:
     QWidget* option(int n) const;
     void setChangeAction(std::function<void()> action) { changeAction_ = std::move(action); }
 
-private:
+  private:
     QButtonGroup* group_;
     std::function<void()> changeAction_;
 };
 
-class ListBox : public QListWidget {
+class ListBox : public QListWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit ListBox(QWidget* parent = nullptr);
     /// \brief "Value": the selected entry from 1, 0 when none.
     int value() const { return currentRow() + 1; }
@@ -86,29 +92,31 @@ public:
     void setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items);
     void setDoubleClickAction(std::function<void()> action);
 
-protected:
+  protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     std::vector<std::pair<QString, std::function<void()>>> menu_;
 };
 
 /// A date entry in the kit's date format (as set when it is created) with a calendar popup.
-class DateBox : public QDateEdit {
+class DateBox : public QDateEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit DateBox(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TimeBox : public QTimeEdit {
+class TimeBox : public QTimeEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit TimeBox(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 

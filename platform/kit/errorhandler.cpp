@@ -21,9 +21,11 @@
 #include <typeinfo>
 #include <unistd.h>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 
 struct HandlerState {
     ReportForm form = ReportForm::Short;
@@ -42,7 +44,8 @@ const auto kStarted = (state(), 0);
 QString demangle(const char* name)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                 std::free);
     return QString::fromUtf8(status == 0 && plain ? plain.get() : name);
 }
 
@@ -121,8 +124,9 @@ QStringList environmentDetails()
 void terminateHandler()
 {
     ErrorReport report;
-    report.description = std::current_exception() ? describeCurrentException()
-                                                   : QStringLiteral("The program was terminated (std::terminate)");
+    report.description = std::current_exception()
+                             ? describeCurrentException()
+                             : QStringLiteral("The program was terminated (std::terminate)");
     report.chain = callStack(1);
     report.details = environmentDetails();
     stopOnError(report);
@@ -130,10 +134,19 @@ void terminateHandler()
 
 } // namespace
 
-void setReportForm(ReportForm form) { state().form = form; }
-ReportForm reportForm() { return state().form; }
+void setReportForm(ReportForm form)
+{
+    state().form = form;
+}
+ReportForm reportForm()
+{
+    return state().form;
+}
 
-void setExecutableFolder(const QString& folder) { state().folder = folder; }
+void setExecutableFolder(const QString& folder)
+{
+    state().folder = folder;
+}
 
 QString executableFolder()
 {
@@ -155,8 +168,10 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
     QStringList chain;
     for (const QString& call : report.chain)
         chain << htmlEscape(call);
-    QString html = QStringLiteral("<div class=\"record\">\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
-    html += row(QStringLiteral("Date"), htmlEscape(when.toString(qtDateFormat() + QStringLiteral(" hh:mm:ss"))));
+    QString html =
+        QStringLiteral("<div class=\"record\">\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
+    html +=
+        row(QStringLiteral("Date"), htmlEscape(when.toString(qtDateFormat() + QStringLiteral(" hh:mm:ss"))));
     html += row(QStringLiteral("Program"), htmlEscape(programPath()));
     html += row(QStringLiteral("User"), htmlEscape(userName()));
     html += row(QStringLiteral("Time since start"), htmlEscape(durationText(millisecondsSinceStart)));
@@ -167,7 +182,8 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
         QStringList details;
         for (const QString& d : report.details)
             details << htmlEscape(d);
-        html += QStringLiteral("<pre class=\"details\">\n") + details.join('\n') + QStringLiteral("\n</pre>\n");
+        html +=
+            QStringLiteral("<pre class=\"details\">\n") + details.join('\n') + QStringLiteral("\n</pre>\n");
     }
     html += QStringLiteral("</div>\n<hr>\n");
     return html;
@@ -182,7 +198,8 @@ bool appendErrorLog(const ErrorReport& report, ReportForm form)
         return false;
     QByteArray bytes;
     if (fresh)
-        bytes += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ErrorLog</title></head>\n<body>\n";
+        bytes +=
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ErrorLog</title></head>\n<body>\n";
     const auto elapsed = std::chrono::steady_clock::now() - state().start;
     bytes += errorRecordHtml(report, form, QDateTime::currentDateTime(),
                              std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())

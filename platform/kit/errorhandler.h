@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 enum class ReportForm {
     Short,    ///< the stop box shows the description alone
@@ -59,9 +60,10 @@ void installTerminateHandler();
 
 /// The program's QApplication: every event is dispatched inside a catch that hands an escaping
 /// exception to stopOnError, and the terminate handler is installed.
-class Application : public QApplication {
+class Application : public QApplication
+{
     Q_OBJECT
-public:
+  public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

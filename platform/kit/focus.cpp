@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 bool focusNextControl(QWidget* from)
 {

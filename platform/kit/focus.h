@@ -5,7 +5,8 @@
 class QKeyEvent;
 class QWidget;
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 /// \brief Gives the focus to the control after `from` in its window's tab order (wrapping round).
 /// False when no other control takes the focus.

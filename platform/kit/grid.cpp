@@ -6,15 +6,18 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 constexpr int kScrollBarWidth = 18;
 }
 
 // The model holds only the row count and the columns; every cell text comes from the query.
-class GridModel : public QAbstractTableModel {
-public:
+class GridModel : public QAbstractTableModel
+{
+  public:
     explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows; }

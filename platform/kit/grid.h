@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 class GridModel;
 
@@ -17,9 +18,10 @@ struct GridColumn {
     QColor textColor{0, 0, 0};
 };
 
-class Grid : public QTableView {
+class Grid : public QTableView
+{
     Q_OBJECT
-public:
+  public:
     /// The text of cell (row, column), both counted from 1.
     using Query = std::function<QString(int row, int column)>;
 
@@ -45,10 +47,10 @@ public:
     /// \brief Runs the action whenever another row becomes the selected one (mouse, keyboard, program).
     void setRowChangeAction(std::function<void()> action) { rowChangeAction_ = std::move(action); }
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void rowChanged();
 
     GridModel* model_;

@@ -6,7 +6,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 Label::Label(QWidget* parent) : QLabel(parent)
 {

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <functional>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-class Label : public QLabel {
+class Label : public QLabel
+{
     Q_OBJECT
-public:
+  public:
     /// Transparent, left-aligned and vertically centred, in the window's font.
     explicit Label(QWidget* parent = nullptr);
 
@@ -29,10 +31,10 @@ public:
     /// \brief Runs the action when the left mouse button is pressed on the label.
     void setClickAction(std::function<void()> action) { clickAction_ = std::move(action); }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     std::function<void()> clickAction_;
 };
 

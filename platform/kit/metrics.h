@@ -9,7 +9,8 @@
 // controls and status bar still fit (the lowest controls end at row 600, the status bar takes
 // kStatusBarHeight below them).
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 /// Height of a window's caption bar in pixels.
 inline constexpr int kCaptionHeight = 23;

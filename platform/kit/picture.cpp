@@ -6,7 +6,8 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 QPixmap loadPicture(const QString& nameOrFile)
 {

@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QString>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-class Picture : public QLabel {
+class Picture : public QLabel
+{
     Q_OBJECT
-public:
+  public:
     explicit Picture(QWidget* parent = nullptr);
 
     /// \brief "Picture": a resource name (see resourcePath) or a picture file's name. The picture is
@@ -16,7 +18,7 @@ public:
     bool setPicture(const QString& nameOrFile);
     QString picture() const { return name_; }
 
-private:
+  private:
     QString name_;
 };
 

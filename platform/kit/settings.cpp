@@ -7,15 +7,17 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPalette>
+#include <QPointer>
 #include <QToolTip>
 #include <QWidget>
 #include <cmath>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 
 struct Settings {
     bool enterMovesFocus = false;
@@ -60,8 +62,9 @@ void applyToolTipLook()
 // The toggle belongs to the keyboard, not to one control: one watcher on the application sees every
 // press of the key. A key event that no widget takes travels up to the parents and passes the
 // application's filters again on each of them; only its first delivery flips the toggle.
-class InsertKeyWatcher : public QObject {
-public:
+class InsertKeyWatcher : public QObject
+{
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -82,7 +85,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     const QKeyEvent* lastEvent_ = nullptr;
     quint64 lastTimestamp_ = 0;
     QPointer<QWidget> lastReceiver_;
@@ -99,8 +102,14 @@ void watchInsertKey()
     qApp->installEventFilter(watcher);
 }
 
-void setEnterMovesFocus(bool on) { settings().enterMovesFocus = on; }
-bool enterMovesFocus() { return settings().enterMovesFocus; }
+void setEnterMovesFocus(bool on)
+{
+    settings().enterMovesFocus = on;
+}
+bool enterMovesFocus()
+{
+    return settings().enterMovesFocus;
+}
 
 void setToolTipMaxWidth(int pixels)
 {
@@ -108,7 +117,10 @@ void setToolTipMaxWidth(int pixels)
     if (qApp)
         applyToolTipLook();
 }
-int toolTipMaxWidth() { return settings().toolTipMaxWidth; }
+int toolTipMaxWidth()
+{
+    return settings().toolTipMaxWidth;
+}
 
 QString wrapToolTip(const QString& text, const QFont& font, int maxWidth)
 {
@@ -141,8 +153,14 @@ void setToolTip(QWidget* widget, const QString& text)
     widget->setToolTip(width > 0 ? wrapToolTip(text, QToolTip::font(), width) : text);
 }
 
-void setDateFormat(const std::string& format) { settings().dateFormat = format; }
-std::string dateFormat() { return settings().dateFormat; }
+void setDateFormat(const std::string& format)
+{
+    settings().dateFormat = format;
+}
+std::string dateFormat()
+{
+    return settings().dateFormat;
+}
 
 QString qtDateFormat()
 {
@@ -151,9 +169,18 @@ QString qtDateFormat()
     return format.replace('m', 'M');
 }
 
-bool insertToggle() { return settings().insertToggle; }
-void setInsertToggle(bool on) { settings().insertToggle = on; }
-void flipInsertToggle() { settings().insertToggle = !settings().insertToggle; }
+bool insertToggle()
+{
+    return settings().insertToggle;
+}
+void setInsertToggle(bool on)
+{
+    settings().insertToggle = on;
+}
+void flipInsertToggle()
+{
+    settings().insertToggle = !settings().insertToggle;
+}
 
 void setDefaultIcon(const QString& resourceName)
 {
@@ -164,9 +191,15 @@ void setDefaultIcon(const QString& resourceName)
             QApplication::setWindowIcon(QIcon(pixmap));
     }
 }
-QString defaultIcon() { return settings().defaultIcon; }
+QString defaultIcon()
+{
+    return settings().defaultIcon;
+}
 
-QString resourcePath(const QString& name) { return QStringLiteral(":/") + name; }
+QString resourcePath(const QString& name)
+{
+    return QStringLiteral(":/") + name;
+}
 
 QFont font(const QString& family, int points, bool bold, bool underline)
 {

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 /// \brief Default title of the kit's stop boxes.
 inline constexpr const char* kStopTitle = "Стоп";

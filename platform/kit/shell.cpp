@@ -5,7 +5,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 bool shellOpen(const QString& fileOrAddress)
 {

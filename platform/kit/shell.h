@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 /// \brief Opens an address with a scheme (https://...) as a URL, anything else as a file name
 /// relative to the current folder. Nothing is run through a shell. False when the desktop refused.

@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 
 // File name length the common file systems allow.
 constexpr std::size_t kMaxFileName = 255;

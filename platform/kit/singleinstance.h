@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 /// \brief The runtime folder: $XDG_RUNTIME_DIR when set and a folder, else /tmp.
 std::string runtimeFolder();

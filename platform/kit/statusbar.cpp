@@ -7,9 +7,11 @@
 #include <QPalette>
 #include <algorithm>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 const QColor kBarFace{240, 240, 240};
 const QColor kSeparator{160, 160, 160};
 constexpr int kTextIndent = 2;

@@ -6,13 +6,15 @@
 #include <functional>
 #include <vector>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 class Label;
 
-class StatusBar : public QWidget {
+class StatusBar : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit StatusBar(QWidget* parent = nullptr);
 
     /// \brief Appends an item. The last items stand at the right end, each kStatusItemShrink pixels
@@ -26,11 +28,11 @@ public:
     /// \brief Places the bar along the bottom of its parent's client area, full width.
     void placeAtBottom();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void layoutItems();
 
     std::vector<Label*> items_;

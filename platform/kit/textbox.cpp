@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdint>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 
 void setTextColorOf(QWidget* w, const QColor& color)
 {
@@ -45,8 +47,9 @@ MaskShape shapeOf(const QString& mask)
 
 // While the user edits, the box holds blanks, digits, one minus and one point, with no more digits
 // (and minus) before and after the point than the mask has positions.
-class MaskValidator : public QValidator {
-public:
+class MaskValidator : public QValidator
+{
+  public:
     explicit MaskValidator(MaskedBox* box) : QValidator(box), box_(box) {}
     State validate(QString& input, int&) const override
     {
@@ -71,7 +74,7 @@ public:
         return (before <= shape.positions && after <= shape.decimals) ? Acceptable : Invalid;
     }
 
-private:
+  private:
     const MaskedBox* box_;
 };
 

@@ -6,11 +6,13 @@
 #include <functional>
 #include <string_view>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-class TextBox : public QLineEdit {
+class TextBox : public QLineEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit TextBox(QWidget* parent = nullptr);
 
     /// \brief "Value": the text exactly as typed.
@@ -24,11 +26,11 @@ public:
     /// \brief Runs the action each time the box gets the keyboard focus.
     void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     std::function<void()> gotFocusAction_;
 };
 
@@ -36,9 +38,10 @@ private:
 /// after it. While editing, the box takes no more digits before and after the point than the mask
 /// has positions, and a minus sign takes one of the positions before it. Leaving the box lays its
 /// text out by the mask again.
-class MaskedBox : public QLineEdit {
+class MaskedBox : public QLineEdit
+{
     Q_OBJECT
-public:
+  public:
     explicit MaskedBox(QWidget* parent = nullptr);
 
     /// \brief Sets the mask ("99999.99", "999.99"...) and lays the current value out by it.
@@ -61,12 +64,12 @@ public:
     /// \brief The number at the start of a text made of its digits, point and minus sign only.
     static double read(const QString& text);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     QString mask_ = "99999.99";
     std::function<void()> gotFocusAction_;
 };

@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cctype>
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
-namespace {
+namespace
+{
 
 // Windows not yet released, in order of definition. A window leaves it when released or destroyed.
 std::vector<Window*>& registry()
@@ -109,7 +111,8 @@ Window* Window::define(const WindowSpec& definition)
 }
 
 Window::Window(const WindowSpec& definition, QWidget* owner)
-    : QWidget(owner, flagsFor(definition)), name_(definition.name), kind_(definition.kind), frame_(definition.frame)
+    : QWidget(owner, flagsFor(definition)), name_(definition.name), kind_(definition.kind),
+      frame_(definition.frame)
 {
     setObjectName(QString::fromStdString(definition.name));
     setWindowTitle(definition.caption);

@@ -15,7 +15,8 @@
 
 class QEventLoop;
 
-namespace curvix::kit {
+namespace curvix::kit
+{
 
 enum class WindowKind {
     Main,  ///< the program's main window: activation runs the application's message loop
@@ -36,17 +37,18 @@ struct WindowSpec {
     int height = 0; ///< outer height, caption bar and frame included
     Frame frame = Frame::Caption;
     bool minimizeBox = false;
-    QColor background;  ///< invalid: the platform's window colour
-    QFont font;         ///< the font of every control that names none of its own
-    QString icon;       ///< resource name; empty: the default icon of the kit
+    QColor background; ///< invalid: the platform's window colour
+    QFont font;        ///< the font of every control that names none of its own
+    QString icon;      ///< resource name; empty: the default icon of the kit
 };
 
 /// \brief Folds a window or control name for case-blind comparison.
 std::string foldName(std::string_view name);
 
-class Window : public QWidget {
+class Window : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     /// \brief Defines a window and makes it the window being defined (see definingWindow) until
     /// endDefinition(). A window of the same name that still exists is released first.
     /// The owner of a modal window is the open modal window, else the main window.
@@ -96,13 +98,13 @@ public:
     /// \brief Runs the action when the key is pressed while this window is the active window.
     void addHotKey(const QKeySequence& key, std::function<void()> action);
 
-signals:
+  signals:
     void releasedSignal();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     explicit Window(const WindowSpec& definition, QWidget* owner);
     void registerControl(QWidget* control, const std::string& name, const QRect& geometry);
 

@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 constexpr QRgb kBlack = 0xff000000;
 
@@ -128,8 +129,8 @@ QImage down()
     QImage image = canvas(24, 24, kBlack);
     paint(image, true, [](QPainter& p) {
         QPolygonF arrow;
-        arrow << QPointF(8, 2) << QPointF(16, 2) << QPointF(16, 11) << QPointF(21.5, 11)
-              << QPointF(12, 22) << QPointF(2.5, 11) << QPointF(8, 11);
+        arrow << QPointF(8, 2) << QPointF(16, 2) << QPointF(16, 11) << QPointF(21.5, 11) << QPointF(12, 22)
+              << QPointF(2.5, 11) << QPointF(8, 11);
         p.setPen(QPen(QColor(120, 170, 255), 1));
         p.setBrush(QColor(30, 90, 220));
         p.drawPolygon(arrow);
@@ -155,8 +156,7 @@ QImage chart()
     });
     paint(image, true, [](QPainter& p) {
         QPolygonF line;
-        line << QPointF(3, 18) << QPointF(8, 14) << QPointF(12, 15.5) << QPointF(16, 9)
-             << QPointF(20.5, 4.5);
+        line << QPointF(3, 18) << QPointF(8, 14) << QPointF(12, 15.5) << QPointF(16, 9) << QPointF(20.5, 4.5);
         p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(line);
     });
@@ -203,8 +203,8 @@ int main(int argc, char** argv)
         const char* file;
         QImage image;
     } pictures[] = {
-        {"main.png", icon()},     {"gratit.png", titlePicture()}, {"tools24.bmp", tools()},
-        {"down24.bmp", down()},   {"graph24.bmp", chart()},       {"save24.bmp", floppy()},
+        {"main.png", icon()},   {"gratit.png", titlePicture()}, {"tools24.bmp", tools()},
+        {"down24.bmp", down()}, {"graph24.bmp", chart()},       {"save24.bmp", floppy()},
     };
     for (const auto& picture : pictures) {
         if (!picture.image.save(folder + picture.file)) {

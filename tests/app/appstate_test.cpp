@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 TEST(AppState, StartsWithTheDefaultsOfEveryVariable)
 {
@@ -67,9 +69,14 @@ struct PathCase {
     const char* outputFolder;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.executable; }
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+    *out << c.executable;
+}
 
-class AppPaths : public ::testing::TestWithParam<PathCase> {};
+class AppPaths : public ::testing::TestWithParam<PathCase>
+{
+};
 
 TEST_P(AppPaths, FilesLieBesideTheExecutable)
 {
@@ -85,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"/opt/curvix/curvix", "/opt/curvix", "/opt/curvix/userfun.txt",
                                "/opt/curvix/GRAPH/"},
                       PathCase{"/home/ann/Мои программы/curvix", "/home/ann/Мои программы",
-                               "/home/ann/Мои программы/userfun.txt",
-                               "/home/ann/Мои программы/GRAPH/"},
+                               "/home/ann/Мои программы/userfun.txt", "/home/ann/Мои программы/GRAPH/"},
                       // An executable in the root folder: no final separator, so the empty text.
                       PathCase{"/curvix", "", "/userfun.txt", "/GRAPH/"}),
     [](const auto& info) { return std::to_string(info.index); });

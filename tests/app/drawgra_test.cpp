@@ -16,10 +16,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
-DECNUM two(double v) { return DECNUM::fromDouble(v, 2); }
+DECNUM two(double v)
+{
+    return DECNUM::fromDouble(v, 2);
+}
 
 PlotRequest request(double lower, double upper, double step, std::string f1, std::string f2 = {})
 {
@@ -44,8 +49,8 @@ struct Recorder {
     std::vector<Box> boxes;
     MessageBoxFn fn()
     {
-        return [this](const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-                      int style) {
+        return [this](const std::string& title, const std::string& text,
+                      const std::vector<std::string>& buttons, int style) {
             boxes.push_back({title, text, buttons, style});
             return 2;
         };
@@ -78,7 +83,9 @@ struct XTextCase {
     const char* text;
 };
 
-class XText : public ::testing::TestWithParam<XTextCase> {};
+class XText : public ::testing::TestWithParam<XTextCase>
+{
+};
 
 TEST_P(XText, ShowsTheSampleRoundedToTheStepsDecimals)
 {
@@ -103,7 +110,9 @@ struct StepCase {
     int ndc;
 };
 
-class StepDecimals : public ::testing::TestWithParam<StepCase> {};
+class StepDecimals : public ::testing::TestWithParam<StepCase>
+{
+};
 
 TEST_P(StepDecimals, FollowTheTwoDecimalDigitsOfTheStep)
 {
@@ -111,9 +120,9 @@ TEST_P(StepDecimals, FollowTheTwoDecimalDigitsOfTheStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepDecimals,
-                         ::testing::Values(StepCase{1.0, 0}, StepCase{5.0, 0}, StepCase{100.0, 0}, StepCase{0.1, 1},
-                                           StepCase{0.5, 1}, StepCase{2.3, 1}, StepCase{0.25, 2},
-                                           StepCase{0.05, 2}, StepCase{1.01, 2}));
+                         ::testing::Values(StepCase{1.0, 0}, StepCase{5.0, 0}, StepCase{100.0, 0},
+                                           StepCase{0.1, 1}, StepCase{0.5, 1}, StepCase{2.3, 1},
+                                           StepCase{0.25, 2}, StepCase{0.05, 2}, StepCase{1.01, 2}));
 
 TEST(RowNumber, IsRightAlignedInThreeCharactersAndStarredFromThousand)
 {
@@ -140,9 +149,14 @@ struct CheckCase {
     const char* message; ///< nullptr: accepted
 };
 
-void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class Checks : public ::testing::TestWithParam<CheckCase> {};
+class Checks : public ::testing::TestWithParam<CheckCase>
+{
+};
 
 TEST_P(Checks, RefuseWithTheFirstFailingChecksMessageOnly)
 {
@@ -164,23 +178,22 @@ TEST_P(Checks, RefuseWithTheFirstFailingChecksMessageOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, Checks,
-    ::testing::Values(
-        CheckCase{"defaults", request(-2, 2, 0.1, "x^2"), nullptr},
-        CheckCase{"both empty", request(-2, 2, 0.1, "", ""), kNoFormulaMessage},
-        CheckCase{"both blank", request(-2, 2, 0.1, "  \t", " \r\n"), kNoFormulaMessage},
-        // The formulas are checked before the interval.
-        CheckCase{"no formula beats a bad range", request(2, 2, 0, " "), kNoFormulaMessage},
-        CheckCase{"equal bounds", request(1, 1, 0.1, "x"), kBadRangeMessage},
-        CheckCase{"reversed bounds", request(3, 1, 0.1, "x"), kBadRangeMessage},
-        CheckCase{"range before step", request(1, 1, 0, "x"), kBadRangeMessage},
-        CheckCase{"zero step", request(0, 1, 0, "x"), kBadStepMessage},
-        CheckCase{"negative step", request(0, 1, -0.1, "x"), kBadStepMessage},
-        CheckCase{"step as wide as the interval", request(0, 1, 1, "x"), kBadStepMessage},
-        CheckCase{"step wider than the interval", request(0, 1, 2, "x"), kBadStepMessage},
-        CheckCase{"exactly 1000 steps pass", request(0, 10, 0.01, "x"), nullptr},
-        CheckCase{"1000 steps and a hair", request(0, 290, 0.29, "x"), kTooManyStepsMessage},
-        CheckCase{"1001 steps", request(0, 10.01, 0.01, "x"), kTooManyStepsMessage},
-        CheckCase{"only formula 2", request(-2, 2, 0.1, "", "x"), nullptr}),
+    ::testing::Values(CheckCase{"defaults", request(-2, 2, 0.1, "x^2"), nullptr},
+                      CheckCase{"both empty", request(-2, 2, 0.1, "", ""), kNoFormulaMessage},
+                      CheckCase{"both blank", request(-2, 2, 0.1, "  \t", " \r\n"), kNoFormulaMessage},
+                      // The formulas are checked before the interval.
+                      CheckCase{"no formula beats a bad range", request(2, 2, 0, " "), kNoFormulaMessage},
+                      CheckCase{"equal bounds", request(1, 1, 0.1, "x"), kBadRangeMessage},
+                      CheckCase{"reversed bounds", request(3, 1, 0.1, "x"), kBadRangeMessage},
+                      CheckCase{"range before step", request(1, 1, 0, "x"), kBadRangeMessage},
+                      CheckCase{"zero step", request(0, 1, 0, "x"), kBadStepMessage},
+                      CheckCase{"negative step", request(0, 1, -0.1, "x"), kBadStepMessage},
+                      CheckCase{"step as wide as the interval", request(0, 1, 1, "x"), kBadStepMessage},
+                      CheckCase{"step wider than the interval", request(0, 1, 2, "x"), kBadStepMessage},
+                      CheckCase{"exactly 1000 steps pass", request(0, 10, 0.01, "x"), nullptr},
+                      CheckCase{"1000 steps and a hair", request(0, 290, 0.29, "x"), kTooManyStepsMessage},
+                      CheckCase{"1001 steps", request(0, 10.01, 0.01, "x"), kTooManyStepsMessage},
+                      CheckCase{"only formula 2", request(-2, 2, 0.1, "", "x"), nullptr}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Checks, AnInvalidFormulaIsReportedByItsRewritingAloneAndFormula1First)
@@ -256,9 +269,14 @@ struct WalkCase {
     std::vector<std::string> seen; ///< what the formula "x" returns: x as it entered
 };
 
-void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const WalkCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class Walk : public ::testing::TestWithParam<WalkCase> {};
+class Walk : public ::testing::TestWithParam<WalkCase>
+{
+};
 
 TEST_P(Walk, ShowsXWithTheStepsDecimalsWhileTheFormulaSeesTwo)
 {
@@ -272,35 +290,36 @@ TEST_P(Walk, ShowsXWithTheStepsDecimalsWhileTheFormulaSeesTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Intervals, Walk,
-    ::testing::Values(
-        WalkCase{"whole step from 0.60",
-                 request(0.6, 12, 1, "x"),
-                 0,
-                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "11", "12"},
-                 {"0.60", "1.60", "2.60", "3.60", "4.60", "5.60", "6.60", "7.60", "8.60", "9.60", "10.60",
-                  "11.60"}},
-        WalkCase{"whole step below zero",
-                 request(-9.6, -5, 1, "x"),
-                 0,
-                 {"-10", "-9", "-8", "-7", "-6"},
-                 {"-9.60", "-8.60", "-7.60", "-6.60", "-5.60"}},
-        WalkCase{"half step from 0.33",
-                 request(0.33, 2, 0.5, "x"),
-                 1,
-                 {"0.3", "0.8", "1.3", "1.8"},
-                 {"0.33", "0.83", "1.33", "1.83"}},
-        // The eleventh sum is 0.9999999999999999: sampled, shown 1.0 and evaluated at 1.00.
-        WalkCase{"drift below the bound",
-                 request(0, 1, 0.1, "x"),
-                 1,
-                 {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"},
-                 {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00"}}),
+    ::testing::Values(WalkCase{"whole step from 0.60",
+                               request(0.6, 12, 1, "x"),
+                               0,
+                               {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "11", "12"},
+                               {"0.60", "1.60", "2.60", "3.60", "4.60", "5.60", "6.60", "7.60", "8.60",
+                                "9.60", "10.60", "11.60"}},
+                      WalkCase{"whole step below zero",
+                               request(-9.6, -5, 1, "x"),
+                               0,
+                               {"-10", "-9", "-8", "-7", "-6"},
+                               {"-9.60", "-8.60", "-7.60", "-6.60", "-5.60"}},
+                      WalkCase{"half step from 0.33",
+                               request(0.33, 2, 0.5, "x"),
+                               1,
+                               {"0.3", "0.8", "1.3", "1.8"},
+                               {"0.33", "0.83", "1.33", "1.83"}},
+                      // The eleventh sum is 0.9999999999999999: sampled, shown 1.0 and evaluated at 1.00.
+                      WalkCase{"drift below the bound",
+                               request(0, 1, 0.1, "x"),
+                               1,
+                               {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"},
+                               {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80",
+                                "0.90", "1.00"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
 {
-    const std::vector<std::string> formulas = {"x^3-3x^2+4", "Sin(x)+Sin(x/2)+Sin(x/4)", "Abs(Abs(x^2-2x)-3)",
-                                               "1/x", "x%0.7*e", "Lg(x)+Sqr(x)", "2x^0.5/(x+1)"};
+    const std::vector<std::string> formulas = {
+        "x^3-3x^2+4",  "Sin(x)+Sin(x/2)+Sin(x/4)", "Abs(Abs(x^2-2x)-3)", "1/x", "x%0.7*e", "Lg(x)+Sqr(x)",
+        "2x^0.5/(x+1)"};
     for (const int unit : {kAngleRadians, kAngleDegrees}) {
         for (const std::string& f : formulas) {
             const SampledPlot s = sample(request(-3, 3, 0.25, f), unit);
@@ -349,9 +368,14 @@ struct ScaleCase {
     const char* scaleText; ///< DNTEXT of every value of the scale-only series
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ScaleCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class ScaleOnly : public ::testing::TestWithParam<ScaleCase> {};
+class ScaleOnly : public ::testing::TestWithParam<ScaleCase>
+{
+};
 
 TEST_P(ScaleOnly, ReachesDownOnlyWhenTheNegativePartIsTheLarger)
 {
@@ -430,13 +454,14 @@ TEST(Render, GivesAPositionForEverySeriesAndSample)
     EXPECT_EQ(points[1][7]->column, points[2][7]->column);
 }
 
-
 // ---- the command on the main window -----------------------------------------------------------
 
 using test::PlotWindow;
 using Rows = std::vector<std::vector<std::string>>;
 
-class PlotCommand : public PlotWindow {};
+class PlotCommand : public PlotWindow
+{
+};
 
 TEST_F(PlotCommand, DefaultsFillFortyRowsShowTheGraphAndFocusTheTable)
 {
@@ -479,9 +504,14 @@ struct TypedWalk {
     Rows rows; ///< x and Y1 of every row; the formula is "x", so Y1 is x as the formula saw it
 };
 
-void PrintTo(const TypedWalk& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const TypedWalk& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class PlotCommandWalk : public PlotWindow, public ::testing::WithParamInterface<TypedWalk> {};
+class PlotCommandWalk : public PlotWindow, public ::testing::WithParamInterface<TypedWalk>
+{
+};
 
 TEST_P(PlotCommandWalk, TableShowsTheStepsDecimalsAndTheValuesOfTwoDecimalX)
 {
@@ -498,29 +528,33 @@ TEST_P(PlotCommandWalk, TableShowsTheStepsDecimalsAndTheValuesOfTwoDecimalX)
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, PlotCommandWalk,
-    ::testing::Values(TypedWalk{"whole step, 9.6 overflows",
-                                "0.60",
-                                "12",
-                                "1.00",
-                                {{"1", "0.60"},
-                                 {"2", "1.60"},
-                                 {"3", "2.60"},
-                                 {"4", "3.60"},
-                                 {"5", "4.60"},
-                                 {"6", "5.60"},
-                                 {"7", "6.60"},
-                                 {"8", "7.60"},
-                                 {"9", "8.60"},
-                                 {"*", "9.60"},
-                                 {"11", "10.60"},
-                                 {"12", "11.60"}}},
-                      TypedWalk{"half step",
-                                "0.33",
-                                "2",
-                                "0.50",
-                                {{"0.3", "0.33"}, {"0.8", "0.83"}, {"1.3", "1.33"}, {"1.8", "1.83"}}},
-                      TypedWalk{"below zero", "-9.60", "-5", "1", {{"-10", "-9.60"}, {"-9", "-8.60"},
-                                {"-8", "-7.60"}, {"-7", "-6.60"}, {"-6", "-5.60"}}}),
+    ::testing::Values(
+        TypedWalk{"whole step, 9.6 overflows",
+                  "0.60",
+                  "12",
+                  "1.00",
+                  {{"1", "0.60"},
+                   {"2", "1.60"},
+                   {"3", "2.60"},
+                   {"4", "3.60"},
+                   {"5", "4.60"},
+                   {"6", "5.60"},
+                   {"7", "6.60"},
+                   {"8", "7.60"},
+                   {"9", "8.60"},
+                   {"*", "9.60"},
+                   {"11", "10.60"},
+                   {"12", "11.60"}}},
+        TypedWalk{"half step",
+                  "0.33",
+                  "2",
+                  "0.50",
+                  {{"0.3", "0.33"}, {"0.8", "0.83"}, {"1.3", "1.33"}, {"1.8", "1.83"}}},
+        TypedWalk{"below zero",
+                  "-9.60",
+                  "-5",
+                  "1",
+                  {{"-10", "-9.60"}, {"-9", "-8.60"}, {"-8", "-7.60"}, {"-7", "-6.60"}, {"-6", "-5.60"}}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(PlotCommand, OnlyFormula2LeavesColumnY1BlankAndTitle1Empty)
@@ -546,9 +580,14 @@ struct TypedScale {
     bool reachesDown;
 };
 
-void PrintTo(const TypedScale& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const TypedScale& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class PlotCommandScale : public PlotWindow, public ::testing::WithParamInterface<TypedScale> {};
+class PlotCommandScale : public PlotWindow, public ::testing::WithParamInterface<TypedScale>
+{
+};
 
 // The scale-only series is not drawn; its positions show the value it held: the mirror image of
 // the smallest value about 0 when the negative part is the larger, else 0 itself.
@@ -571,12 +610,12 @@ TEST_P(PlotCommandScale, ScaleOnlySeriesStandsAtTheMirroredSmallestValueOrAtZero
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, PlotCommandScale,
-    ::testing::Values(TypedScale{"-5 to 3", "-5", "3", "0.1", "x", 1, 51, true},
-                      TypedScale{"-3 to 5", "-3", "5", "0.1", "x", 1, 31, false},
-                      TypedScale{"all at or above 0", "-2", "2", "0.1", "x^2", 21, 21, false}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Typed, PlotCommandScale,
+                         ::testing::Values(TypedScale{"-5 to 3", "-5", "3", "0.1", "x", 1, 51, true},
+                                           TypedScale{"-3 to 5", "-3", "5", "0.1", "x", 1, 31, false},
+                                           TypedScale{"all at or above 0", "-2", "2", "0.1", "x^2", 21, 21,
+                                                      false}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 struct Refusal {
     const char* what;
@@ -588,9 +627,14 @@ struct Refusal {
     std::string message;
 };
 
-void PrintTo(const Refusal& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const Refusal& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class PlotCommandRefusal : public PlotWindow, public ::testing::WithParamInterface<Refusal> {};
+class PlotCommandRefusal : public PlotWindow, public ::testing::WithParamInterface<Refusal>
+{
+};
 
 TEST_P(PlotCommandRefusal, ShowsItsMessageAndChangesNothing)
 {

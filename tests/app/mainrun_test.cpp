@@ -23,8 +23,10 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -38,8 +40,9 @@ struct SeenBox {
 // recorded and closed by a click on its button; when the main window is up and active,
 // `onMainWindow` runs and the window is closed, which ends the program's loop (unless
 // `onMainWindow` says to keep it).
-class StartupDriver : public QObject {
-public:
+class StartupDriver : public QObject
+{
+  public:
     std::function<void(const SeenBox&)> onBox;
     /// Returns whether to close the window now.
     std::function<bool(kit::Window*)> onMainWindow;
@@ -61,7 +64,7 @@ public:
         watchdog_.start(20000);
     }
 
-private:
+  private:
     void poll()
     {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -86,8 +89,9 @@ private:
     bool closing_ = false;
 };
 
-class Startup : public ::testing::Test {
-protected:
+class Startup : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         loadResources();
@@ -229,7 +233,9 @@ CURVIX_CHILD(failing_action)
     return 3;
 }
 
-class FailingAction : public Startup, public ::testing::WithParamInterface<const char*> {};
+class FailingAction : public Startup, public ::testing::WithParamInterface<const char*>
+{
+};
 
 TEST_P(FailingAction, IsLoggedEscapedShownAndEndsTheProgramWithCodeZero)
 {
@@ -244,7 +250,8 @@ TEST_P(FailingAction, IsLoggedEscapedShownAndEndsTheProgramWithCodeZero)
     EXPECT_FALSE(child.output.contains("went on")) << child.output.toStdString();
 
     const std::string log = readWhole(dir.filePath("ErrorLog.htm"));
-    EXPECT_NE(log.find("formula &lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b&gt; failed"), std::string::npos)
+    EXPECT_NE(log.find("formula &lt;b&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/b&gt; failed"),
+              std::string::npos)
         << log;
     EXPECT_EQ(log.find("<b>\"x\""), std::string::npos);
 }

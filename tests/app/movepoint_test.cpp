@@ -9,8 +9,10 @@
 
 #include <cmath>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 // ---- placement --------------------------------------------------------------------------------
 
@@ -21,7 +23,8 @@ AppState plottedState(std::string f1, std::string f2)
     state.CEXPF1 = std::move(f1);
     state.CEXPF2 = std::move(f2);
     const SeriesPoints scale{PicturePoint{400, 96.9}, PicturePoint{400, 150.2}, PicturePoint{400, 203.5}};
-    const SeriesPoints first{PicturePoint{250.6, 96.9}, PicturePoint{120.99, 150.2}, PicturePoint{0.5, 203.5}};
+    const SeriesPoints first{PicturePoint{250.6, 96.9}, PicturePoint{120.99, 150.2},
+                             PicturePoint{0.5, 203.5}};
     const SeriesPoints second{PicturePoint{300.4, 96.9}, PicturePoint{77.7, 150.2}, std::nullopt};
     state.APOINTG = {scale, first};
     if (!state.CEXPF1.empty() && !state.CEXPF2.empty())
@@ -94,8 +97,9 @@ TEST(MarkerPlacement, AValueWithoutPositionInSeries3LeavesLabel2Alone)
 
 // ---- on the main window -----------------------------------------------------------------------
 
-class Marker : public test::PlotWindow {
-protected:
+class Marker : public test::PlotWindow
+{
+  protected:
     QRect geometry(const char* name) const { return control<QWidget>(name)->geometry(); }
     QString text(const char* name) const { return control<QLabel>(name)->text(); }
     bool visible(const char* name) const { return control<QWidget>(name)->isVisible(); }
@@ -109,7 +113,8 @@ protected:
     QRect expectedLabel(std::size_t series, int row) const
     {
         const PicturePoint p = *state.APOINTG[series - 1][static_cast<std::size_t>(row - 1)];
-        return QRect(static_cast<int>(std::trunc(p.column + 12)), static_cast<int>(std::trunc(p.row + 10)), 40, 15);
+        return QRect(static_cast<int>(std::trunc(p.column + 12)), static_cast<int>(std::trunc(p.row + 10)),
+                     40, 15);
     }
 };
 

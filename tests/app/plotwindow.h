@@ -18,10 +18,12 @@
 #include <functional>
 #include <memory>
 
-namespace curvix::test {
+namespace curvix::test
+{
 
-class PlotWindow : public ::testing::Test {
-protected:
+class PlotWindow : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());

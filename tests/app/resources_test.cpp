@@ -3,18 +3,21 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 struct PictureCase {
     const char* name;
-    int size;       // width; the height is the same unless given
+    int size; // width; the height is the same unless given
     int height;
-    QRgb corner;    // colour of the top-left pixel
+    QRgb corner; // colour of the top-left pixel
 };
 
-class EmbeddedPicture : public ::testing::TestWithParam<PictureCase> {
-protected:
+class EmbeddedPicture : public ::testing::TestWithParam<PictureCase>
+{
+  protected:
     static void SetUpTestSuite() { loadResources(); }
 };
 
@@ -29,15 +32,14 @@ TEST_P(EmbeddedPicture, HasItsSizeTrueColourAndBackground)
     EXPECT_EQ(image.pixel(0, 0) & 0xffffff, c.corner & 0xffffff) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resources, EmbeddedPicture,
-    ::testing::Values(PictureCase{"MAIN", 48, 48, qRgb(210, 212, 216)},
-                      PictureCase{"GRATIT", 640, 480, qRgb(128, 164, 197)},
-                      PictureCase{"TOOLS24", 24, 24, qRgb(0, 0, 0)},
-                      PictureCase{"DOWN24", 24, 24, qRgb(0, 0, 0)},
-                      PictureCase{"GRAPH24", 24, 24, qRgb(0, 0, 0)},
-                      PictureCase{"SAVE24", 24, 24, qRgb(0, 0, 0)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Resources, EmbeddedPicture,
+                         ::testing::Values(PictureCase{"MAIN", 48, 48, qRgb(210, 212, 216)},
+                                           PictureCase{"GRATIT", 640, 480, qRgb(128, 164, 197)},
+                                           PictureCase{"TOOLS24", 24, 24, qRgb(0, 0, 0)},
+                                           PictureCase{"DOWN24", 24, 24, qRgb(0, 0, 0)},
+                                           PictureCase{"GRAPH24", 24, 24, qRgb(0, 0, 0)},
+                                           PictureCase{"SAVE24", 24, 24, qRgb(0, 0, 0)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TitlePicture, IsFramedWhiteWithTheNameInLightLettersInTheirBox)
 {

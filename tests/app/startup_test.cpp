@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -28,7 +30,9 @@ void PrintTo(const ArgumentCase& c, std::ostream* out)
     *out << '"' << c.argument << "\" -> " << (c.detailed ? "detailed" : "short");
 }
 
-class DetailedReportsArgument : public ::testing::TestWithParam<ArgumentCase> {};
+class DetailedReportsArgument : public ::testing::TestWithParam<ArgumentCase>
+{
+};
 
 TEST_P(DetailedReportsArgument, IsAPrefixTestAfterTrimming)
 {
@@ -39,15 +43,15 @@ TEST_P(DetailedReportsArgument, IsAPrefixTestAfterTrimming)
 INSTANTIATE_TEST_SUITE_P(Arguments, DetailedReportsArgument,
                          ::testing::Values(ArgumentCase{"d", true}, ArgumentCase{"D", true},
                                            ArgumentCase{"debug", true}, ArgumentCase{"Dx", true},
-                                           ArgumentCase{" debug", true},
-                                           ArgumentCase{"\t\r\n d ", true},
+                                           ArgumentCase{" debug", true}, ArgumentCase{"\t\r\n d ", true},
                                            ArgumentCase{"", false}, ArgumentCase{"xd", false},
                                            ArgumentCase{"   ", false}, ArgumentCase{"-d", false},
                                            ArgumentCase{"Д", false}),
                          [](const auto& info) { return std::to_string(info.index); });
 
-class UserFiles : public ::testing::Test {
-protected:
+class UserFiles : public ::testing::Test
+{
+  protected:
     QTemporaryDir dir;
     AppState state = AppState::forFolder(dir.path().toStdString());
 };
@@ -63,7 +67,9 @@ TEST_F(UserFiles, MissingFormulaListIsWrittenWithExactlyTheThreeSampleLines)
 TEST_F(UserFiles, ExistingFormulaListIsLeftAsTheUserLeftItEvenWhenEmpty)
 {
     for (const std::string& content : {std::string(), std::string("x^2\r\n")}) {
-        { std::ofstream(state.FILEUSERF, std::ios::binary) << content; }
+        {
+            std::ofstream(state.FILEUSERF, std::ios::binary) << content;
+        }
         prepareUserFiles(state);
         EXPECT_EQ(readWhole(state.FILEUSERF), content);
     }
@@ -84,7 +90,9 @@ TEST_F(UserFiles, MissingOutputFolderIsCreatedEmptyAndAnExistingOneIsLeftAlone)
     EXPECT_TRUE(fs::is_empty(state.PATHGRAPH));
 
     const fs::path kept = fs::path(state.PATHGRAPH) / "Graph.htm";
-    { std::ofstream(kept) << "page"; }
+    {
+        std::ofstream(kept) << "page";
+    }
     prepareUserFiles(state);
     EXPECT_EQ(readWhole(kept), "page");
 }

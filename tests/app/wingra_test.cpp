@@ -8,12 +8,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 // The main window, shown and active, as start-up leaves it.
-class MainWindow : public ::testing::Test {
-protected:
+class MainWindow : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         loadResources();
@@ -79,9 +82,14 @@ struct Placement {
     QRect geometry;
 };
 
-void PrintTo(const Placement& p, std::ostream* out) { *out << p.name; }
+void PrintTo(const Placement& p, std::ostream* out)
+{
+    *out << p.name;
+}
 
-class MainWindowControl : public MainWindow, public ::testing::WithParamInterface<Placement> {};
+class MainWindowControl : public MainWindow, public ::testing::WithParamInterface<Placement>
+{
+};
 
 TEST_P(MainWindowControl, StandsAtItsPositionAndSize)
 {
@@ -94,25 +102,18 @@ TEST_P(MainWindowControl, StandsAtItsPositionAndSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, MainWindowControl,
-    ::testing::Values(Placement{"GraphArea", {10, 10, 640, 480}},
-                      Placement{"lblL1", {660, 10, 303, 1}}, Placement{"lblH1", {660, 11, 51, 19}},
-                      Placement{"lblHX", {712, 11, 70, 19}}, Placement{"lblHY1", {783, 11, 80, 19}},
-                      Placement{"lblHY2", {864, 11, 80, 19}}, Placement{"lblH2", {945, 11, 18, 19}},
-                      Placement{"Grid1", {660, 30, 303, 460}},
-                      Placement{"Label_5", {660, 493, 300, 25}},
-                      Placement{"L_Y1", {60, 500, 40, 24}}, Placement{"txtCalc1", {90, 500, 500, 24}},
-                      Placement{"L_Y2", {60, 530, 40, 24}}, Placement{"txtCalc2", {90, 530, 500, 24}},
-                      Placement{"txtDia1", {190, 570, 90, 25}},
-                      Placement{"Label_7", {280, 575, 50, 24}},
-                      Placement{"txtDia2", {330, 570, 90, 25}},
-                      Placement{"Label_8", {455, 575, 30, 24}},
-                      Placement{"txtStep", {485, 570, 80, 25}},
-                      Placement{"ButParam", {661, 525, 150, 35}},
-                      Placement{"ButFun", {812, 525, 150, 35}},
-                      Placement{"ButCreate", {661, 565, 150, 35}},
-                      Placement{"ButSave", {812, 565, 150, 35}},
-                      Placement{"LblPoint1", {10, 10, 40, 15}},
-                      Placement{"LblPoint2", {10, 10, 40, 15}},
+    ::testing::Values(Placement{"GraphArea", {10, 10, 640, 480}}, Placement{"lblL1", {660, 10, 303, 1}},
+                      Placement{"lblH1", {660, 11, 51, 19}}, Placement{"lblHX", {712, 11, 70, 19}},
+                      Placement{"lblHY1", {783, 11, 80, 19}}, Placement{"lblHY2", {864, 11, 80, 19}},
+                      Placement{"lblH2", {945, 11, 18, 19}}, Placement{"Grid1", {660, 30, 303, 460}},
+                      Placement{"Label_5", {660, 493, 300, 25}}, Placement{"L_Y1", {60, 500, 40, 24}},
+                      Placement{"txtCalc1", {90, 500, 500, 24}}, Placement{"L_Y2", {60, 530, 40, 24}},
+                      Placement{"txtCalc2", {90, 530, 500, 24}}, Placement{"txtDia1", {190, 570, 90, 25}},
+                      Placement{"Label_7", {280, 575, 50, 24}}, Placement{"txtDia2", {330, 570, 90, 25}},
+                      Placement{"Label_8", {455, 575, 30, 24}}, Placement{"txtStep", {485, 570, 80, 25}},
+                      Placement{"ButParam", {661, 525, 150, 35}}, Placement{"ButFun", {812, 525, 150, 35}},
+                      Placement{"ButCreate", {661, 565, 150, 35}}, Placement{"ButSave", {812, 565, 150, 35}},
+                      Placement{"LblPoint1", {10, 10, 40, 15}}, Placement{"LblPoint2", {10, 10, 40, 15}},
                       Placement{"LblLineV", {-10, 10, 1, 1}},
                       // Case-blind, as other commands address it.
                       Placement{"TXTCALC1", {90, 500, 500, 24}}),
@@ -131,8 +132,8 @@ TEST_F(MainWindow, StatusBarFillsTheBottomWithItsThreeItems)
 {
     auto* bar = control<kit::StatusBar>("StatusBar");
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->geometry(), QRect(0, window->height() - kit::kStatusBarHeight, window->width(),
-                                     kit::kStatusBarHeight));
+    EXPECT_EQ(bar->geometry(),
+              QRect(0, window->height() - kit::kStatusBarHeight, window->width(), kit::kStatusBarHeight));
     EXPECT_GE(bar->y(), 600); // below the lowest buttons
     ASSERT_EQ(bar->itemCount(), 3);
     EXPECT_EQ(bar->item(1)->text(), QString::fromUtf8(" F1 - Описание программы "));
@@ -154,9 +155,14 @@ struct Look {
     QColor text;
 };
 
-void PrintTo(const Look& l, std::ostream* out) { *out << l.name; }
+void PrintTo(const Look& l, std::ostream* out)
+{
+    *out << l.name;
+}
 
-class MainWindowLook : public MainWindow, public ::testing::WithParamInterface<Look> {};
+class MainWindowLook : public MainWindow, public ::testing::WithParamInterface<Look>
+{
+};
 
 TEST_P(MainWindowLook, HasItsFontAndTextColour)
 {
@@ -174,10 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Look{"lblH1", 10, true, {128, 128, 128}}, Look{"lblHX", 10, true, {0, 0, 0}},
                       Look{"lblHY1", 10, true, {0, 124, 0}}, Look{"lblHY2", 10, true, {0, 0, 148}},
                       Look{"L_Y1", 12, true, {0, 124, 0}}, Look{"L_Y2", 12, true, {0, 0, 148}},
-                      Look{"txtCalc1", 12, false, {0, 124, 0}},
-                      Look{"txtCalc2", 12, false, {0, 0, 148}},
-                      Look{"Label_5", 10, false, {64, 64, 64}},
-                      Look{"LblPoint1", 8, false, {255, 0, 0}}, Look{"Grid1", 8, false, {0, 0, 0}}),
+                      Look{"txtCalc1", 12, false, {0, 124, 0}}, Look{"txtCalc2", 12, false, {0, 0, 148}},
+                      Look{"Label_5", 10, false, {64, 64, 64}}, Look{"LblPoint1", 8, false, {255, 0, 0}},
+                      Look{"Grid1", 8, false, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, LabelsAreCentredAcrossAndOnlyTheHeadingsAlsoDown)
@@ -201,8 +206,10 @@ TEST_F(MainWindow, CommandButtonsShowTheirCaptionAndPictureInDarkGrey)
     const struct {
         const char* name;
         const char* caption;
-    } buttons[] = {{"ButParam", "  Параметры"}, {"ButFun", "  Вставить"},
-                   {"ButCreate", "  Построить"}, {"ButSave", "  Сохранить"}};
+    } buttons[] = {{"ButParam", "  Параметры"},
+                   {"ButFun", "  Вставить"},
+                   {"ButCreate", "  Построить"},
+                   {"ButSave", "  Сохранить"}};
     for (const auto& b : buttons) {
         auto* button = control<kit::Button>(b.name);
         EXPECT_EQ(button->text(), QString::fromUtf8(b.caption)) << b.name;
@@ -276,12 +283,9 @@ TEST_F(MainWindow, FormulaCaptionOfTheLastFocusedFieldIsLargerAndNfunFollowsIt)
         const char* focus;
         int y1Points, y2Points, nfun;
     } steps[] = {
-        {"Grid1", 12, 12, 1},    // before either field had the focus
-        {"txtCalc2", 12, 14, 2},
-        {"txtDia1", 12, 14, 2},  // leaving the fields changes nothing
-        {"txtCalc1", 14, 12, 1},
-        {"ButSave", 14, 12, 1},
-        {"txtCalc2", 12, 14, 2},
+        {"Grid1", 12, 12, 1},                            // before either field had the focus
+        {"txtCalc2", 12, 14, 2}, {"txtDia1", 12, 14, 2}, // leaving the fields changes nothing
+        {"txtCalc1", 14, 12, 1}, {"ButSave", 14, 12, 1}, {"txtCalc2", 12, 14, 2},
     };
     for (const auto& s : steps) {
         focus(s.focus);
@@ -307,8 +311,8 @@ TEST_F(MainWindow, NumericBoxesShowTheirStartValuesByTheirMasks)
         const char* name;
         const char* shown;
         const char* value;
-    } boxes[] = {{"txtDia1", "   -2.00", "-2.00"}, {"txtDia2", "    2.00", "2.00"},
-                 {"txtStep", "  0.10", "0.10"}};
+    } boxes[] = {
+        {"txtDia1", "   -2.00", "-2.00"}, {"txtDia2", "    2.00", "2.00"}, {"txtStep", "  0.10", "0.10"}};
     for (const auto& b : boxes) {
         auto* box = control<kit::MaskedBox>(b.name);
         EXPECT_EQ(box->text(), QString(b.shown)) << b.name;

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-namespace curvix {
-namespace {
+namespace curvix
+{
+namespace
+{
 
 using kit::Label;
 using kit::Window;
@@ -31,7 +33,9 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class MessageBoxLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+class MessageBoxLayoutTest : public ::testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P(MessageBoxLayoutTest, SizesFollowTheLinesAndTheLongestLine)
 {
@@ -51,20 +55,20 @@ const std::string k50(50, 'b');
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, MessageBoxLayoutTest,
-    ::testing::Values(
-        LayoutCase{"one line, style 2", k43, 2, 1, 350, 90, 20, 50},
-        LayoutCase{"one line, style 1", k43, 1, 1, 350, 105, 35, 65},
-        LayoutCase{"one line, style 0", k43, 0, 1, 350, 115, 15, 45},
-        LayoutCase{"44 characters widen the box", std::string(44, 'x'), 2, 1, 352, 90, 20, 50},
-        LayoutCase{"empty text", "", 2, 0, 350, 70, 20, 30},
-        LayoutCase{"only breaks", "\r\n\r\n\n\r", 2, 0, 350, 70, 20, 30},
-        LayoutCase{"lines of 10 and 50", k10 + "\r\n" + k50, 2, 2, 400, 110, 20, 70},
-        LayoutCase{"blank line inside", "a\r\n\r\nb", 2, 2, 350, 110, 20, 70},
-        LayoutCase{"lone CR and lone LF", "a\rb\nc", 2, 3, 350, 130, 20, 90},
-        LayoutCase{"ending in CR LF", "warning\r\n", 1, 1, 350, 105, 35, 65},
-        LayoutCase{"Cyrillic counts characters", std::string(50, ' ') + "Шаг должен быть больше нуля", 2, 1,
-                   8 * 77, 90, 20, 50},
-        LayoutCase{"three lines, style 0", "a\r\nb\r\nc", 0, 3, 350, 155, 15, 85}),
+    ::testing::Values(LayoutCase{"one line, style 2", k43, 2, 1, 350, 90, 20, 50},
+                      LayoutCase{"one line, style 1", k43, 1, 1, 350, 105, 35, 65},
+                      LayoutCase{"one line, style 0", k43, 0, 1, 350, 115, 15, 45},
+                      LayoutCase{"44 characters widen the box", std::string(44, 'x'), 2, 1, 352, 90, 20, 50},
+                      LayoutCase{"empty text", "", 2, 0, 350, 70, 20, 30},
+                      LayoutCase{"only breaks", "\r\n\r\n\n\r", 2, 0, 350, 70, 20, 30},
+                      LayoutCase{"lines of 10 and 50", k10 + "\r\n" + k50, 2, 2, 400, 110, 20, 70},
+                      LayoutCase{"blank line inside", "a\r\n\r\nb", 2, 2, 350, 110, 20, 70},
+                      LayoutCase{"lone CR and lone LF", "a\rb\nc", 2, 3, 350, 130, 20, 90},
+                      LayoutCase{"ending in CR LF", "warning\r\n", 1, 1, 350, 105, 35, 65},
+                      LayoutCase{"Cyrillic counts characters",
+                                 std::string(50, ' ') + "Шаг должен быть больше нуля", 2, 1, 8 * 77, 90, 20,
+                                 50},
+                      LayoutCase{"three lines, style 0", "a\r\nb\r\nc", 0, 3, 350, 155, 15, 85}),
     [](const auto& info) {
         std::string name;
         for (char c : std::string(info.param.what))
@@ -140,7 +144,9 @@ void PrintTo(const ResultCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class MessageBoxResultTest : public ::testing::TestWithParam<std::tuple<ResultCase, int>> {};
+class MessageBoxResultTest : public ::testing::TestWithParam<std::tuple<ResultCase, int>>
+{
+};
 
 TEST_P(MessageBoxResultTest, ReturnsWhichButtonClosedIt)
 {
@@ -151,16 +157,17 @@ TEST_P(MessageBoxResultTest, ReturnsWhichButtonClosedIt)
     EXPECT_EQ(kit::window("WinMsg"), nullptr) << "nothing of the box outlives the call";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStyle, MessageBoxResultTest,
-    ::testing::Combine(::testing::Values(ResultCase{"Ok", {}, "But1", 2}, ResultCase{"OkClosed", {}, "", 2},
-                                         ResultCase{"First", {"Да", "Нет"}, "But1", 1},
-                                         ResultCase{"Second", {"Да", "Нет"}, "But2", 2},
-                                         ResultCase{"PairClosed", {"Да", "Нет"}, "", 2}),
-                       ::testing::Values(0, 1, 2)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).what) + "_style" + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryStyle, MessageBoxResultTest,
+                         ::testing::Combine(::testing::Values(ResultCase{"Ok", {}, "But1", 2},
+                                                              ResultCase{"OkClosed", {}, "", 2},
+                                                              ResultCase{"First", {"Да", "Нет"}, "But1", 1},
+                                                              ResultCase{"Second", {"Да", "Нет"}, "But2", 2},
+                                                              ResultCase{"PairClosed", {"Да", "Нет"}, "", 2}),
+                                            ::testing::Values(0, 1, 2)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).what) + "_style" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(MessageBox, StyleTwoIsAFramedBoxWithoutTitle)
 {
@@ -283,8 +290,9 @@ TEST(LabelFrame, FourLabelsAlongTheEdges)
         QRect geometry;
         QColor colour;
     };
-    for (const Edge& e : {Edge{"lblb1", {20, 10, 100, 3}, Qt::white}, Edge{"lblB2", {20, 10, 3, 50}, Qt::white},
-                          Edge{"LBLB3", {20, 60, 100, 3}, Qt::black}, Edge{"lblB4", {120, 10, 3, 53}, Qt::black}}) {
+    for (const Edge& e :
+         {Edge{"lblb1", {20, 10, 100, 3}, Qt::white}, Edge{"lblB2", {20, 10, 3, 50}, Qt::white},
+          Edge{"LBLB3", {20, 60, 100, 3}, Qt::black}, Edge{"lblB4", {120, 10, 3, 53}, Qt::black}}) {
         auto* label = w->find<Label>(e.name);
         ASSERT_NE(label, nullptr) << e.name;
         EXPECT_EQ(label->geometry(), e.geometry) << e.name;

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 const char* const kNastyDescription = "bad <input> & \"quotes\" 'too'";
 
@@ -165,7 +167,9 @@ void PrintTo(const EscapeCase& c, std::ostream* os)
     *os << c.text;
 }
 
-class HtmlEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+class HtmlEscapeTest : public ::testing::TestWithParam<EscapeCase>
+{
+};
 
 TEST_P(HtmlEscapeTest, MarkupCharactersBecomeEntities)
 {

@@ -9,12 +9,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 // A window with the control under test between two text boxes, shown and active.
-class EnterRule : public ::testing::Test {
-protected:
+class EnterRule : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         setEnterMovesFocus(true);
@@ -58,7 +61,9 @@ void PrintTo(const Kind& k, std::ostream* os)
     *os << k.name;
 }
 
-class EnterRuleByKind : public EnterRule, public ::testing::WithParamInterface<Kind> {};
+class EnterRuleByKind : public EnterRule, public ::testing::WithParamInterface<Kind>
+{
+};
 
 TEST_P(EnterRuleByKind, EnterMovesTheFocusOnlyForTheNamedKinds)
 {
@@ -75,28 +80,27 @@ const QRect kPlace(10, 50, 150, 24);
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EnterRuleByKind,
-    ::testing::Values(
-        Kind{"TextBox", [](Window* w) { return w->add<TextBox>("txtX", kPlace); }, true},
-        Kind{"MaskedBox", [](Window* w) { return w->add<MaskedBox>("txtDia1", kPlace); }, true},
-        Kind{"CheckBox", [](Window* w) { return w->add<CheckBox>("ChkVL", kPlace); }, true},
-        Kind{"ComboBox",
-             [](Window* w) {
-                 auto* c = w->add<ComboBox>("cboMime", kPlace);
-                 c->addItems({"bmp", "jpg"});
-                 return c;
-             },
-             true},
-        Kind{"DateBox", [](Window* w) { return w->add<DateBox>("dDate", kPlace); }, true},
-        Kind{"TimeBox", [](Window* w) { return w->add<TimeBox>("tTime", kPlace); }, true},
-        Kind{"Spinner", [](Window* w) { return w->add<Spinner>("spnPen", kPlace); }, false},
-        Kind{"RadioGroup",
-             [](Window* w) -> QWidget* {
-                 auto* g = w->add<RadioGroup>("rgUg", kPlace);
-                 g->setOptions({"в градусах", "в радианах"}, 90, false, 0);
-                 g->setValue(2);
-                 return g->option(2);
-             },
-             false}),
+    ::testing::Values(Kind{"TextBox", [](Window* w) { return w->add<TextBox>("txtX", kPlace); }, true},
+                      Kind{"MaskedBox", [](Window* w) { return w->add<MaskedBox>("txtDia1", kPlace); }, true},
+                      Kind{"CheckBox", [](Window* w) { return w->add<CheckBox>("ChkVL", kPlace); }, true},
+                      Kind{"ComboBox",
+                           [](Window* w) {
+                               auto* c = w->add<ComboBox>("cboMime", kPlace);
+                               c->addItems({"bmp", "jpg"});
+                               return c;
+                           },
+                           true},
+                      Kind{"DateBox", [](Window* w) { return w->add<DateBox>("dDate", kPlace); }, true},
+                      Kind{"TimeBox", [](Window* w) { return w->add<TimeBox>("tTime", kPlace); }, true},
+                      Kind{"Spinner", [](Window* w) { return w->add<Spinner>("spnPen", kPlace); }, false},
+                      Kind{"RadioGroup",
+                           [](Window* w) -> QWidget* {
+                               auto* g = w->add<RadioGroup>("rgUg", kPlace);
+                               g->setOptions({"в градусах", "в радианах"}, 90, false, 0);
+                               g->setValue(2);
+                               return g->option(2);
+                           },
+                           false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnterRule, EnterInTheLastControlWrapsToTheFirst)
@@ -134,7 +138,8 @@ TEST_F(EnterRule, ControlsThatTakeNoFocusAreSkipped)
 TEST_F(EnterRule, TheControlsOwnEnterActionRunsFirst)
 {
     bool ran = false;
-    QObject::connect(before_, &QLineEdit::returnPressed, [&] { ran = QApplication::focusWidget() == before_; });
+    QObject::connect(before_, &QLineEdit::returnPressed,
+                     [&] { ran = QApplication::focusWidget() == before_; });
     place(before_);
     QTest::keyClick(before_, Qt::Key_Return);
     EXPECT_TRUE(ran);

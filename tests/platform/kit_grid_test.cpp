@@ -1,7 +1,7 @@
 #include "platform/kit/grid.h"
-#include "platform/kit/statusbar.h"
 #include "platform/kit/label.h"
 #include "platform/kit/metrics.h"
+#include "platform/kit/statusbar.h"
 #include "platform/kit/window.h"
 
 #include <QApplication>
@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
-class GridTest : public ::testing::Test {
-protected:
+class GridTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         WindowSpec s;
@@ -49,7 +52,8 @@ TEST_F(GridTest, CellsComeFromTheQueryCountedFromOne)
     EXPECT_EQ(cell.data().toString(), "r1c1");
     EXPECT_EQ(grid_->model()->index(1000, 3).data().toString(), "r1001c4");
     EXPECT_EQ(grid_->model()->index(4, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 148, 0));
-    EXPECT_TRUE(grid_->model()->index(4, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_TRUE(grid_->model()->index(4, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignRight);
     EXPECT_EQ(grid_->model()->index(4, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
     EXPECT_EQ(grid_->columnWidth(0), 50);
     EXPECT_EQ(grid_->columnWidth(3), 80);

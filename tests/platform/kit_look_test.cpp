@@ -13,8 +13,10 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 // ---- fonts ---------------------------------------------------------------------------------
 
@@ -30,7 +32,9 @@ void PrintTo(const FontCase& c, std::ostream* os)
     *os << c.family << " " << c.points;
 }
 
-class FontTest : public ::testing::TestWithParam<FontCase> {};
+class FontTest : public ::testing::TestWithParam<FontCase>
+{
+};
 
 TEST_P(FontTest, DesktopFamiliesResolveAtNinetySixDpi)
 {
@@ -105,7 +109,8 @@ TEST(ToolTip, ShortTextsAndLineBreaksStay)
     const QFont f = font("Arial", 10);
     EXPECT_EQ(wrapToolTip("Ввод выражения функции 1", f, 500), "Ввод выражения функции 1");
     EXPECT_EQ(wrapToolTip("Выбор.\r\nПравая кнопка", f, 500), "Выбор.\nПравая кнопка");
-    EXPECT_EQ(wrapToolTip(QString(200, 'w'), f, 500), QString(200, 'w')) << "a word longer than a line stays whole";
+    EXPECT_EQ(wrapToolTip(QString(200, 'w'), f, 500), QString(200, 'w'))
+        << "a word longer than a line stays whole";
 }
 
 TEST(ToolTip, SetToolTipFollowsTheProcessWideWidth)

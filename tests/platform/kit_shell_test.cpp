@@ -10,13 +10,16 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 // Stands in for the desktop's handlers, so that nothing is started: records what would be opened.
-class UrlRecorder : public QObject {
+class UrlRecorder : public QObject
+{
     Q_OBJECT
-public:
+  public:
     UrlRecorder()
     {
         for (const char* scheme : {"file", "http", "https"})
@@ -29,7 +32,7 @@ public:
     }
     std::vector<QUrl> opened;
 
-public slots:
+  public slots:
     void open(const QUrl& url) { opened.push_back(url); }
 };
 
@@ -90,8 +93,10 @@ TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
 
 TEST(KitBoxes, InformationBoxHasTheInformationIcon)
 {
-    const BoxSeen seen = seeBox(
-        [] { infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""), QString::fromUtf8("Внимание")); });
+    const BoxSeen seen = seeBox([] {
+        infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""),
+                QString::fromUtf8("Внимание"));
+    });
     EXPECT_EQ(seen.title, QString::fromUtf8("Внимание"));
     EXPECT_EQ(seen.text, QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""));
     EXPECT_EQ(seen.icon, QMessageBox::Information);

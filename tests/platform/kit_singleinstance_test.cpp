@@ -12,8 +12,10 @@
 
 #include "tests/support/child.h"
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 // Takes the lock (arguments: executable path and folder, or none for the real probe), says whether
 // it got it, and holds it until its standard input closes.
@@ -28,8 +30,9 @@ CURVIX_CHILD(holdInstanceLock)
 }
 
 // A child process holding (or failing to take) a lock until it is let go.
-class Holder {
-public:
+class Holder
+{
+  public:
     explicit Holder(const QStringList& arguments, const QString& runtimeFolder = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,14 +56,15 @@ public:
         process_.waitForFinished(10000);
     }
 
-private:
+  private:
     QProcess process_;
     QByteArray answer_;
 };
 
 TEST(InstanceLockPath, IsTheExecutablePathWithSlashesReplaced)
 {
-    EXPECT_EQ(instanceLockPath("/work/build/app/curvix", "/run/user/1000"), "/run/user/1000/_work_build_app_curvix");
+    EXPECT_EQ(instanceLockPath("/work/build/app/curvix", "/run/user/1000"),
+              "/run/user/1000/_work_build_app_curvix");
 }
 
 TEST(InstanceLockPath, OverlongPathsStayWithinAFileNameAndApart)
@@ -107,9 +111,11 @@ TEST(InstanceLock, APlantedSymbolicLinkIsNotFollowed)
     const std::string exe = "/opt/linked/curvix";
     const QString victim = folder.file("victim");
     ASSERT_TRUE(folder.write("victim", "keep"));
-    ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(), instanceLockPath(exe, folder.path().toStdString()).c_str()),
+    ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(),
+                        instanceLockPath(exe, folder.path().toStdString()).c_str()),
               0);
-    EXPECT_TRUE(acquireInstanceLock(exe, folder.path().toStdString())) << "no probe possible: the program runs";
+    EXPECT_TRUE(acquireInstanceLock(exe, folder.path().toStdString()))
+        << "no probe possible: the program runs";
     const int fd = ::open(victim.toLocal8Bit().constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the link's target was not locked";

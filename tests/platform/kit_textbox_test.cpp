@@ -8,8 +8,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 // Types any characters, also those outside ASCII that QTest::keyClicks cannot name.
 void typeText(QWidget* widget, const QString& text)
@@ -35,7 +37,9 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
     *os << c.value << " by " << c.mask;
 }
 
-class MaskLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+class MaskLayoutTest : public ::testing::TestWithParam<LayoutCase>
+{
+};
 
 TEST_P(MaskLayoutTest, NumberIsRightAlignedWithTheMasksDecimals)
 {
@@ -46,13 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, MaskLayoutTest,
     ::testing::Values(LayoutCase{-2, "99999.99", "   -2.00"}, LayoutCase{2, "99999.99", "    2.00"},
                       LayoutCase{0.1, "999.99", "  0.10"}, LayoutCase{0, "999.99", "  0.00"},
-                      LayoutCase{99999.99, "99999.99", "99999.99"}, LayoutCase{-9999.99, "99999.99", "-9999.99"},
-                      LayoutCase{-99.99, "999.99", "-99.99"}, LayoutCase{999.99, "999.99", "999.99"},
-                      LayoutCase{-10000, "99999.99", "*****.**"}, LayoutCase{1000, "999.99", "***.**"},
-                      LayoutCase{999.995, "999.99", "***.**"}, LayoutCase{1.005, "999.99", "  1.01"},
-                      LayoutCase{0.125, "999.99", "  0.13"}, LayoutCase{-0.125, "999.99", " -0.13"},
-                      LayoutCase{-0.001, "999.99", "  0.00"}, LayoutCase{1.0 / 0.0, "999.99", "***.**"},
-                      LayoutCase{0.0 / 0.0, "999.99", "***.**"}));
+                      LayoutCase{99999.99, "99999.99", "99999.99"},
+                      LayoutCase{-9999.99, "99999.99", "-9999.99"}, LayoutCase{-99.99, "999.99", "-99.99"},
+                      LayoutCase{999.99, "999.99", "999.99"}, LayoutCase{-10000, "99999.99", "*****.**"},
+                      LayoutCase{1000, "999.99", "***.**"}, LayoutCase{999.995, "999.99", "***.**"},
+                      LayoutCase{1.005, "999.99", "  1.01"}, LayoutCase{0.125, "999.99", "  0.13"},
+                      LayoutCase{-0.125, "999.99", " -0.13"}, LayoutCase{-0.001, "999.99", "  0.00"},
+                      LayoutCase{1.0 / 0.0, "999.99", "***.**"}, LayoutCase{0.0 / 0.0, "999.99", "***.**"}));
 
 struct ValueCase {
     const char* text; // what the box holds when "Value" is read
@@ -65,7 +69,9 @@ void PrintTo(const ValueCase& c, std::ostream* os)
     *os << '"' << c.text << "\" by " << c.mask;
 }
 
-class MaskValueTest : public ::testing::TestWithParam<ValueCase> {};
+class MaskValueTest : public ::testing::TestWithParam<ValueCase>
+{
+};
 
 TEST_P(MaskValueTest, ValueIsTheNumberTheBoxShows)
 {
@@ -96,8 +102,9 @@ TEST(MaskedBox, StartValuesShowLaidOut)
     EXPECT_DOUBLE_EQ(step.value(), 0.1);
 }
 
-class MaskedBoxTyping : public ::testing::Test {
-protected:
+class MaskedBoxTyping : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         WindowSpec s;
@@ -159,8 +166,9 @@ TEST_F(MaskedBoxTyping, GotFocusActionRuns)
 
 // ---- text box: Insert toggle, caret, length --------------------------------------------------
 
-class TextBoxTyping : public MaskedBoxTyping {
-protected:
+class TextBoxTyping : public MaskedBoxTyping
+{
+  protected:
     void SetUp() override
     {
         MaskedBoxTyping::SetUp();
@@ -193,7 +201,9 @@ void PrintTo(const ToggleCase& c, std::ostream* os)
     *os << (c.insert ? "insert " : "overwrite ") << c.keys << " into " << c.start;
 }
 
-class TextBoxToggle : public TextBoxTyping, public ::testing::WithParamInterface<ToggleCase> {};
+class TextBoxToggle : public TextBoxTyping, public ::testing::WithParamInterface<ToggleCase>
+{
+};
 
 TEST_P(TextBoxToggle, TypingFollowsTheInsertToggle)
 {

@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 // Defines a window and releases it at the end of the test, so that names never leak between tests.
 struct Defined {
@@ -29,7 +31,7 @@ struct Defined {
 };
 
 WindowSpec definition(const std::string& name, int w, int h, Frame frame = Frame::Caption,
-                WindowKind kind = WindowKind::Modal)
+                      WindowKind kind = WindowKind::Modal)
 {
     WindowSpec s;
     s.name = name;
@@ -51,7 +53,9 @@ void PrintTo(const FrameCase& c, std::ostream* os)
     *os << c.outer.width() << "x" << c.outer.height() << " frame " << int(c.frame);
 }
 
-class FrameMetricsTest : public ::testing::TestWithParam<FrameCase> {};
+class FrameMetricsTest : public ::testing::TestWithParam<FrameCase>
+{
+};
 
 TEST_P(FrameMetricsTest, OuterSizeLessTheFrameIsTheClientArea)
 {
@@ -99,9 +103,9 @@ TEST(WindowNames, ControlsAreFoundWithoutRegardToCase)
 TEST(WindowNames, ControlsKeepTheirOrderOfCreationAsTabOrder)
 {
     Defined w(definition("WinTabs", 400, 300));
-    std::vector<QWidget*> made = {w->add<TextBox>("a", QRect(0, 0, 50, 20)), w->add<Label>("b", QRect(0, 30, 50, 20)),
-                                  w->add<TextBox>("c", QRect(0, 60, 50, 20)),
-                                  w->add<Button>("d", QRect(0, 90, 50, 20))};
+    std::vector<QWidget*> made = {
+        w->add<TextBox>("a", QRect(0, 0, 50, 20)), w->add<Label>("b", QRect(0, 30, 50, 20)),
+        w->add<TextBox>("c", QRect(0, 60, 50, 20)), w->add<Button>("d", QRect(0, 90, 50, 20))};
     EXPECT_EQ(w->controls(), made);
     // The focus chain of the window visits the focusable ones in the same order.
     std::vector<QWidget*> chain;
@@ -232,8 +236,10 @@ TEST(HotKey, RunsWhileItsWindowIsActive)
 } // namespace
 } // namespace curvix::kit
 
-namespace curvix::kit {
-namespace {
+namespace curvix::kit
+{
+namespace
+{
 
 TEST(HotKey, DoesNothingWhileADialogIsInFront)
 {

@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 
-namespace curvix::test {
+namespace curvix::test
+{
 
-namespace {
+namespace
+{
 constexpr const char* kChildVariable = "CURVIX_TEST_CHILD";
 
 std::map<std::string, ChildFunction>& children()

@@ -7,7 +7,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
-namespace curvix::test {
+namespace curvix::test
+{
 
 using ChildFunction = int (*)(int argc, char** argv);
 
@@ -34,7 +35,8 @@ ChildResult runChild(const char* name, const QStringList& arguments = {},
 
 /// Defines a child function: CURVIX_CHILD(name) { ...; return exitCode; } with argc and argv
 /// (the child's own arguments follow argv[0]).
-#define CURVIX_CHILD(name)                                                                            \
-    static int name##_child(int argc, char** argv);                                                   \
-    [[maybe_unused]] static const bool name##_registered = ::curvix::test::registerChild(#name, name##_child); \
+#define CURVIX_CHILD(name)                                                                                   \
+    static int name##_child(int argc, char** argv);                                                          \
+    [[maybe_unused]] static const bool name##_registered =                                                   \
+        ::curvix::test::registerChild(#name, name##_child);                                                  \
     static int name##_child([[maybe_unused]] int argc, [[maybe_unused]] char** argv)

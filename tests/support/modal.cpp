@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace curvix::test {
+namespace curvix::test
+{
 
-namespace {
+namespace
+{
 constexpr int kPollMilliseconds = 10;
 
 QWidget* openModal()

@@ -8,7 +8,8 @@
 class QAbstractButton;
 class QWidget;
 
-namespace curvix::test {
+namespace curvix::test
+{
 
 /// \brief Once a modal window is open (polled from the running loop), runs the action with it,
 /// once. Call before the code that opens the window.
@@ -27,14 +28,15 @@ void closeWhenModal();
 
 /// Fails the running test when it is still alive after the time, and closes every modal window
 /// so that the test returns instead of hanging.
-class Watchdog {
-public:
+class Watchdog
+{
+  public:
     explicit Watchdog(int milliseconds = 10000);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

@@ -2,7 +2,8 @@
 
 #include <QFile>
 
-namespace curvix::test {
+namespace curvix::test
+{
 
 QByteArray TempFolder::read(const QString& name) const
 {

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace curvix::test {
+namespace curvix::test
+{
 
-class TempFolder {
-public:
+class TempFolder
+{
+  public:
     TempFolder() : dir_(QDir::tempPath() + QStringLiteral("/curvix-test-XXXXXX")) {}
     bool isValid() const { return dir_.isValid(); }
     QString path() const { return dir_.path(); }
@@ -18,7 +20,7 @@ public:
     /// \brief Writes the bytes as the whole file; false on failure.
     bool write(const QString& name, const QByteArray& bytes) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
