@@ -46,8 +46,9 @@ bool replaceFileWith(const std::string& fileName, const QByteArray& bytes)
 
     const auto slash = fileName.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    std::string temporary = folder + (folder.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
+    // A short name of its own in the same folder, so that any name the file system takes can be
+    // written and the rename stays within one file system.
+    std::string temporary = folder + (folder.back() == '/' ? "" : "/") + ".curvix-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
