@@ -10,14 +10,17 @@
 #include <QMetaEnum>
 #include <QSysInfo>
 #include <QWidget>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -191,20 +194,45 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
 
 bool appendErrorLog(const ErrorReport& report, ReportForm form)
 {
-    const QString path = QDir(executableFolder()).filePath(QString::fromLatin1(kErrorLogName));
-    QFile file(path);
-    const bool fresh = !file.exists() || file.size() == 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    const QByteArray path =
+        QFile::encodeName(QDir(executableFolder()).filePath(QString::fromLatin1(kErrorLogName)));
+    // Only a regular file: a link is not followed (it could point anywhere the user can write),
+    // and a FIFO or device must not keep the handler waiting in open() or write().
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
+    struct stat st {
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
     QByteArray bytes;
-    if (fresh)
+    if (st.st_size == 0)
         bytes +=
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ErrorLog</title></head>\n<body>\n";
     const auto elapsed = std::chrono::steady_clock::now() - state().start;
     bytes += errorRecordHtml(report, form, QDateTime::currentDateTime(),
                              std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
                  .toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    bool ok = true;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        data += n;
+        left -= n;
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 QString errorBoxText(const ErrorReport& report, ReportForm form)

@@ -46,7 +46,8 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
                         qint64 millisecondsSinceStart);
 
 /// \brief Appends the record to ErrorLog.htm in executableFolder(), creating the file with its
-/// page head when missing. False when the file cannot be written.
+/// page head when missing. Only a regular file is written: a link of that name is not followed and
+/// a FIFO or device is not waited on. False, with nothing written, when the file cannot be written.
 bool appendErrorLog(const ErrorReport& report, ReportForm form);
 
 /// \brief The text of the stop box for the report in the given form.

@@ -6,12 +6,18 @@
 #include "tests/support/modal.h"
 #include "tests/support/tempfolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace curvix::kit
 {
@@ -153,6 +159,102 @@ TEST(ErrorHandler, TerminateIsReportedLikeAnyOtherError)
     EXPECT_EQ(run.child.exitCode, 0) << run.child.output.toStdString();
     EXPECT_TRUE(run.log.contains("thrown through noexcept"));
     EXPECT_EQ(between(run.child.output, "BOX TITLE: ", "\n"), "Program Error");
+}
+
+// ---- a log name that is not a regular file ------------------------------------------------
+
+// What stands under the log's name before the error: the handler must not write through it, nor
+// wait on it, and still shows the error and ends.
+struct PlantedLog {
+    const char* what;
+    std::function<bool(const test::TempFolder&)> plant;
+    std::function<void(const test::TempFolder&)> unchanged;
+};
+
+void PrintTo(const PlantedLog& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class PlantedLogTest : public ::testing::TestWithParam<PlantedLog>
+{
+};
+
+TEST_P(PlantedLogTest, IsNeitherFollowedNorWaitedOn)
+{
+    test::TempFolder folder;
+    ASSERT_TRUE(GetParam().plant(folder));
+    QProcessEnvironment env;
+    env.insert("CURVIX_LOG_FOLDER", folder.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const test::ChildResult child = test::runChild("throwInEventAction", {}, env, 10000);
+    ASSERT_TRUE(child.finished) << "the handler hung on the log";
+    EXPECT_FALSE(child.crashed);
+    EXPECT_EQ(child.exitCode, 0);
+    EXPECT_EQ(between(child.output, "BOX TITLE: ", "\n"), "Program Error") << "the error is shown as usual";
+    EXPECT_TRUE(between(child.output, "BOX TEXT: ", "\nBOX END").contains(kNastyDescription));
+    GetParam().unchanged(folder);
+}
+
+// The reading end of a planted FIFO, open while the handler runs.
+int fifoReader = -1;
+
+QByteArray logPath(const test::TempFolder& folder)
+{
+    return folder.file("ErrorLog.htm").toLocal8Bit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PlantedLogTest,
+    ::testing::Values(
+        PlantedLog{"LinkToAFile",
+                   [](const test::TempFolder& f) {
+                       return f.write("victim.txt", "keep") &&
+                              ::symlink(f.file("victim.txt").toLocal8Bit().constData(),
+                                        logPath(f).constData()) == 0;
+                   },
+                   [](const test::TempFolder& f) { EXPECT_EQ(f.read("victim.txt"), "keep"); }},
+        PlantedLog{"DanglingLink",
+                   [](const test::TempFolder& f) {
+                       return ::symlink(f.file("made-elsewhere.htm").toLocal8Bit().constData(),
+                                        logPath(f).constData()) == 0;
+                   },
+                   [](const test::TempFolder& f) {
+                       EXPECT_FALSE(QFileInfo::exists(f.file("made-elsewhere.htm"))) << "no file is created";
+                   }},
+        PlantedLog{"Fifo",
+                   [](const test::TempFolder& f) { return ::mkfifo(logPath(f).constData(), 0600) == 0; },
+                   [](const test::TempFolder& f) {
+                       struct stat st {
+                       };
+                       ASSERT_EQ(::lstat(logPath(f).constData(), &st), 0);
+                       EXPECT_TRUE(S_ISFIFO(st.st_mode));
+                   }},
+        PlantedLog{"FifoWithAReader",
+                   [](const test::TempFolder& f) {
+                       if (::mkfifo(logPath(f).constData(), 0600) != 0)
+                           return false;
+                       fifoReader = ::open(logPath(f).constData(), O_RDONLY | O_NONBLOCK);
+                       return fifoReader >= 0;
+                   },
+                   [](const test::TempFolder&) {
+                       char byte = 0;
+                       EXPECT_LE(::read(fifoReader, &byte, 1), 0) << "nothing was written into the pipe";
+                       ::close(fifoReader);
+                   }},
+        PlantedLog{"Folder", [](const test::TempFolder& f) { return QDir(f.path()).mkdir("ErrorLog.htm"); },
+                   [](const test::TempFolder& f) { EXPECT_TRUE(QDir(f.file("ErrorLog.htm")).isEmpty()); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ErrorLog, ALinkIsNotWrittenThroughInProcessEither)
+{
+    test::TempFolder folder;
+    ASSERT_TRUE(folder.write("victim.txt", "keep"));
+    ASSERT_EQ(::symlink(folder.file("victim.txt").toLocal8Bit().constData(), logPath(folder).constData()), 0);
+    setExecutableFolder(folder.path());
+    EXPECT_FALSE(appendErrorLog({"x", {}, {}}, ReportForm::Short));
+    setExecutableFolder({});
+    EXPECT_EQ(folder.read("victim.txt"), "keep");
 }
 
 // ---- the record itself --------------------------------------------------------------------
