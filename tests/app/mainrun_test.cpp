@@ -198,7 +198,7 @@ CURVIX_CHILD(second_start)
 
 TEST_F(Startup, SecondProcessFromTheSamePathIsRefusedWithExitCodeZero)
 {
-    kit::acquireInstanceLock(QCoreApplication::applicationFilePath().toStdString(), kit::runtimeFolder());
+    kit::acquireInstanceLock(QCoreApplication::applicationFilePath().toStdString(), kit::instanceFolder());
     const test::ChildResult child = test::runChild("second_start", {dir.path()});
     ASSERT_TRUE(child.finished);
     EXPECT_FALSE(child.crashed);
