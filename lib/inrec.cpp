@@ -6,7 +6,11 @@
 #include "platform/kit/settings.h"
 #include "platform/kit/window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QString>
+#include <QStyle>
 #include <algorithm>
 
 namespace curvix
@@ -63,7 +67,7 @@ const DialogColours& dialogColours()
     return colours();
 }
 
-MessageBoxLayout messageBoxLayout(const std::string& text, int style)
+MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHeight)
 {
     if (style < 0 || style > 2)
         style = 1;
@@ -81,6 +85,13 @@ MessageBoxLayout messageBoxLayout(const std::string& text, int style)
     layout.textTop = kTop[style];
     layout.buttonRow = layout.textTop + layout.textHeight + 10;
     layout.height = layout.buttonRow + kExtra[style];
+    if (maxHeight > 0 && layout.height > maxHeight) {
+        // Taller than the screen: the buttons must stay reachable, so the text area gives way.
+        layout.scrolls = true;
+        layout.textHeight = std::max(0, maxHeight - layout.textTop - 10 - kExtra[style]);
+        layout.buttonRow = layout.textTop + layout.textHeight + 10;
+        layout.height = layout.buttonRow + kExtra[style];
+    }
     return layout;
 }
 
@@ -90,7 +101,6 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
     if (style < 0 || style > 2)
         style = 1;
     const bool pair = buttons.size() >= 2;
-    const MessageBoxLayout box = messageBoxLayout(text, style);
     const DialogColours& c = colours();
     const QString qtitle = QString::fromStdString(title);
     int result = 2;
@@ -100,11 +110,14 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
     definition.kind = kit::WindowKind::Modal;
     definition.frame = style == 0 ? kit::Frame::CaptionNoSystemMenu : kit::Frame::None;
     definition.caption = style == 0 ? QStringLiteral("   ") + qtitle : QString();
-    definition.width = box.width;
-    definition.height = box.height;
     definition.background = c.background;
     definition.font = kit::font(QStringLiteral("Arial"), 10);
     kit::Window* win = kit::Window::define(definition);
+    // The box is centred in the work area of its owner's screen, and must fit in it.
+    const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
+    const MessageBoxLayout box =
+        messageBoxLayout(text, style, screen ? screen->availableGeometry().height() : 0);
+    win->setOuterSize(box.width, box.height);
     const int W = box.width;
 
     if (style == 1) {
@@ -119,7 +132,23 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
         line->setBackgroundColor(Qt::white);
     }
 
-    auto* message = win->add<kit::Label>("lblMess", QRect(0, box.textTop, W, box.textHeight));
+    const int fullTextHeight = kLineHeight * box.lines;
+    QScrollArea* scroller = nullptr;
+    if (box.scrolls) {
+        scroller = win->add<QScrollArea>("scrMess", QRect(0, box.textTop, W, box.textHeight));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->viewport()->setAutoFillBackground(false);
+    }
+    auto* message = win->add<kit::Label>("lblMess", QRect(0, box.textTop, W, fullTextHeight));
+    if (scroller) {
+        const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+        message->setFixedSize(std::max(0, W - bar), fullTextHeight);
+        scroller->setWidget(message);
+        message->setAutoFillBackground(false);
+    }
     message->setTextFormat(Qt::PlainText);
     message->setText(QString::fromStdString(text).replace("\r\n", "\n").replace('\r', '\n'));
     message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -22,16 +22,19 @@ const DialogColours& dialogColours();
 
 /// The sizes of a message box, as MSGMY lays it out (W and H are outer sizes).
 struct MessageBoxLayout {
-    int lines = 0;      ///< n: lines of the text
-    int textTop = 0;    ///< T
-    int textHeight = 0; ///< h = 20 n
-    int width = 0;      ///< W
-    int height = 0;     ///< H
-    int buttonRow = 0;  ///< B
+    int lines = 0;        ///< n: lines of the text
+    int textTop = 0;      ///< T
+    int textHeight = 0;   ///< h = 20 n
+    int width = 0;        ///< W
+    int height = 0;       ///< H
+    int buttonRow = 0;    ///< B
+    bool scrolls = false; ///< the text is taller than its area, which scrolls
 };
 
-/// \brief The layout of a box with that text in that style (0, 1 or 2; others count as 1).
-MessageBoxLayout messageBoxLayout(const std::string& text, int style);
+/// \brief The layout of a box with that text in that style (0, 1 or 2; others count as 1). A box
+/// taller than maxHeight (when above 0) is made that tall: its text area is shortened to fit and
+/// scrolls, and the buttons move up with it.
+MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHeight = 0);
 
 /// \brief `MSGMY`: a modal box `WinMsg` with the text and either one button "Ok" (buttons empty) or
 /// the two given buttons. Style 0 has a caption bar with the title, 1 is captionless with a title

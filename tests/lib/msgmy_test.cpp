@@ -5,7 +5,10 @@
 #include "platform/kit/window.h"
 #include "tests/support/modal.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -273,6 +276,92 @@ TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
     EXPECT_TRUE(dialogStillOpen);
 }
 
+// ---- a text taller than the screen -----------------------------------------------------------
+
+// The warning text of a plot whose square roots all fail: one line per sample.
+std::string warningLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Недопустимый аргумент функции SQR\r\n";
+    return text;
+}
+
+TEST(MessageBoxLayoutOnScreen, KeepsItsSizesWhereverItFits)
+{
+    const MessageBoxLayout free = messageBoxLayout("a\r\nb\r\nc", 0);
+    const MessageBoxLayout exact = messageBoxLayout("a\r\nb\r\nc", 0, free.height);
+    EXPECT_EQ(exact.height, free.height);
+    EXPECT_EQ(exact.textHeight, free.textHeight);
+    EXPECT_EQ(exact.buttonRow, free.buttonRow);
+    EXPECT_FALSE(exact.scrolls);
+}
+
+struct TallCase {
+    int style;
+    int textTop, extra;
+};
+
+class TallMessageBoxTest : public ::testing::TestWithParam<TallCase>
+{
+};
+
+TEST_P(TallMessageBoxTest, IsAsTallAsTheWorkAreaAndItsTextScrolls)
+{
+    const TallCase& c = GetParam();
+    const MessageBoxLayout layout = messageBoxLayout(warningLines(1000), c.style, 600);
+    EXPECT_TRUE(layout.scrolls);
+    EXPECT_EQ(layout.lines, 1000);
+    EXPECT_EQ(layout.height, 600);
+    EXPECT_EQ(layout.textTop, c.textTop);
+    EXPECT_EQ(layout.buttonRow, 600 - c.extra);
+    EXPECT_EQ(layout.textHeight, layout.buttonRow - 10 - c.textTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyle, TallMessageBoxTest,
+                         ::testing::Values(TallCase{0, 15, 70}, TallCase{1, 35, 40}, TallCase{2, 20, 40}),
+                         [](const auto& info) { return "style" + std::to_string(info.param.style); });
+
+class TallMessageBoxOnScreenTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(TallMessageBoxOnScreenTest, StaysOnTheScreenAndItsButtonClosesIt)
+{
+    const int style = GetParam();
+    test::Watchdog watchdog(10000);
+    QRect work, box, button;
+    int messageHeight = 0;
+    QWidget* scroller = nullptr;
+    test::whenModal([&](QWidget* modal) {
+        auto* win = qobject_cast<Window*>(modal);
+        ASSERT_NE(win, nullptr);
+        work = win->screen()->availableGeometry();
+        box = QRect(win->pos(), win->outerSize());
+        QWidget* ok = win->control("But1");
+        ASSERT_NE(ok, nullptr);
+        button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        auto* message = win->find<Label>("lblMess");
+        ASSERT_NE(message, nullptr);
+        messageHeight = message->height();
+        for (QWidget* p = message->parentWidget(); p && p != win; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+                scroller = area->verticalScrollBar()->isVisibleTo(win) ? area : nullptr;
+        QTest::mouseClick(test::findButton(modal, "But1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(MSGMY("Curvix-QR", warningLines(1000), {}, style), 2) << "the Ok button closed it";
+    EXPECT_EQ(kit::window("WinMsg"), nullptr);
+    EXPECT_EQ(box.height(), work.height());
+    EXPECT_TRUE(work.contains(box)) << "box " << box.y() << "+" << box.height() << " in " << work.y() << "+"
+                                    << work.height();
+    EXPECT_TRUE(work.contains(button)) << "button at row " << button.y();
+    EXPECT_EQ(messageHeight, 20 * 1000) << "the whole text is there to scroll through";
+    EXPECT_NE(scroller, nullptr) << "the text scrolls";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyle, TallMessageBoxOnScreenTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "style" + std::to_string(info.param); });
+
 // ---- LBLBOX -------------------------------------------------------------------------------
 
 TEST(LabelFrame, FourLabelsAlongTheEdges)
@@ -316,10 +405,22 @@ TEST(LabelFrame, OutsideAWindowDefinitionDoesNothing)
     w->release();
 }
 
-TEST(MoveActiveWindow, WithoutAnyWindowDoesNothing)
+TEST(MoveActiveWindow, WithoutAnyWindowLeavesEveryWindowWhereItWas)
 {
+    kit::WindowSpec definition;
+    definition.name = "WinIdle";
+    definition.width = 200;
+    definition.height = 100;
+    Window* w = Window::define(definition);
+    w->endDefinition();
+    w->move(40, 30);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the window is not shown, so none is active";
     MOVEACTIVEWINDOW(nullptr);
-    SUCCEED();
+    QApplication::processEvents();
+    EXPECT_EQ(w->pos(), QPoint(40, 30));
+    EXPECT_FALSE(w->isVisible()) << "no window is shown or grabbed";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    w->release();
 }
 
 } // namespace
