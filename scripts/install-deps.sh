@@ -8,7 +8,7 @@ packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  libgif-dev
+  libgif-dev libsqlite3-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth x11-utils xdotool libx11-dev procps
 )

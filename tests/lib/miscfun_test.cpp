@@ -1,0 +1,462 @@
+#include "formula/cp1251.h"
+#include "lib/miscfun.h"
+#include "platform/kit/boxes.h"
+#include "platform/os/volume.h"
+#include "platform/tables/tables.h"
+#include "tests/support/child.h"
+#include "tests/support/modal.h"
+#include "tests/support/tempfolder.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+#include <sys/statvfs.h>
+#include <thread>
+
+namespace curvix
+{
+namespace
+{
+
+// ---- case of Russian letters -------------------------------------------------------------
+
+struct CaseCase {
+    const char* text; // UTF-8 here, Windows-1251 for the functions
+    const char* upper;
+    const char* lower;
+};
+
+class RussianCaseTest : public ::testing::TestWithParam<CaseCase>
+{
+};
+
+TEST_P(RussianCaseTest, ConvertsOnlyTheLettersOfTheCaseTable)
+{
+    const std::string text = utf8ToCp1251(GetParam().text);
+    EXPECT_EQ(cp1251ToUtf8(UPPERR(text)), GetParam().upper);
+    EXPECT_EQ(cp1251ToUtf8(LOWERR(text)), GetParam().lower);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RussianCaseTest,
+    ::testing::Values(CaseCase{"", "", ""}, CaseCase{"ёж", "ёЖ", "ёж"}, CaseCase{"ЁЖ", "ЁЖ", "Ёж"},
+                      CaseCase{"Latin abc XYZ 0123456789", "Latin abc XYZ 0123456789",
+                               "Latin abc XYZ 0123456789"},
+                      CaseCase{"йцукенгшщзхъфывапролджэячсмитьбю", "ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ",
+                               "йцукенгшщзхъфывапролджэячсмитьбю"},
+                      CaseCase{"Привет, Мир! №5", "ПРИВЕТ, МИР! №5", "привет, мир! №5"}));
+
+TEST(RussianCase, EveryByteOutsideTheTableStaysAndTheLengthNeverChanges)
+{
+    for (int b = 0; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        const int upper = b >= 0xE0 ? b - 0x20 : b;
+        const int lower = (b >= 0xC0 && b <= 0xDF) ? b + 0x20 : b;
+        EXPECT_EQ(static_cast<unsigned char>(UPPERR(one).at(0)), upper) << b;
+        EXPECT_EQ(static_cast<unsigned char>(LOWERR(one).at(0)), lower) << b;
+    }
+}
+
+TEST(RussianCase, TheRoundTripRestoresSmallLettersOnly)
+{
+    const std::string small = utf8ToCp1251("съешь же ещё этих мягких булок");
+    EXPECT_EQ(LOWERR(UPPERR(small)), small);
+    const std::string mixed = utf8ToCp1251("Москва и Ёлки");
+    EXPECT_EQ(cp1251ToUtf8(LOWERR(UPPERR(mixed))), "москва и Ёлки");
+}
+
+// ---- masking two bytes -------------------------------------------------------------------
+
+using namespace std::string_literals;
+
+struct MaskCase {
+    const char* what;
+    std::string data, for26, for0, masked;
+};
+
+class MaskTest : public ::testing::TestWithParam<MaskCase>
+{
+};
+
+TEST_P(MaskTest, ReplacesByte26ThenByte0)
+{
+    const MaskCase& c = GetParam();
+    EXPECT_EQ(MASKBINDATA(c.data, c.for26, c.for0), c.masked) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaskTest,
+                         ::testing::Values(MaskCase{"both bytes",
+                                                    "a\x1A"
+                                                    "b\0c"s,
+                                                    "{1A}", "{00}", "a{1A}b{00}c"},
+                                           MaskCase{"no replacements remove both",
+                                                    "\x1A"
+                                                    "x\0\0y\x1A"s,
+                                                    "", "", "xy"},
+                                           MaskCase{"a byte 0 inside the first replacement is replaced too",
+                                                    "\x1A"s, "<\0>"s, "0", "<0>"},
+                                           MaskCase{"nothing to mask", "plain", "{1A}", "{00}", "plain"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Mask, TheRoundTripRestoresTheData)
+{
+    std::string data;
+    for (int b = 0; b < 256; ++b)
+        data += static_cast<char>(b);
+    data += "\x1A\x1A\0\0"s;
+    const std::string masked = MASKBINDATA(data, "~26~", "~00~");
+    EXPECT_EQ(masked.find('\x1A'), std::string::npos);
+    EXPECT_EQ(masked.find('\0'), std::string::npos);
+    EXPECT_EQ(UNMASKBINDATA(masked, "~26~", "~00~"), data);
+}
+
+TEST(Mask, UnmaskingWithAnEmptyTextLeavesThatStepOut)
+{
+    EXPECT_EQ(UNMASKBINDATA("a{}b#", "", "#"), "a{}b\0"s);
+    EXPECT_EQ(UNMASKBINDATA("ababa", "aba", ""), "\x1A"
+                                                 "ba"s);
+}
+
+// ---- identifiers -------------------------------------------------------------------------
+
+struct IdCase {
+    const char* prefix;
+    QDate date;
+    QTime time;
+    const char* id;
+};
+
+class CreateIdTest : public ::testing::TestWithParam<IdCase>
+{
+};
+
+TEST_P(CreateIdTest, PrefixYearDigitDayOfYearAndTenths)
+{
+    const IdCase& c = GetParam();
+    EXPECT_EQ(CREATEID(c.prefix, QDateTime(c.date, c.time)), c.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, CreateIdTest,
+    ::testing::Values(IdCase{"AB", QDate(2027, 1, 5), QTime(0, 1, 2, 350), "AB7005000623"},
+                      IdCase{"", QDate(2027, 1, 5), QTime(0, 1, 2, 350), "7005000623"},
+                      IdCase{"", QDate(2020, 1, 1), QTime(0, 0, 0, 99), "0001000000"},
+                      IdCase{"Z-", QDate(2024, 12, 31), QTime(23, 59, 59, 999), "Z-4366863999"},
+                      IdCase{"", QDate(2031, 3, 1), QTime(12, 0, 0, 0), "1060432000"}));
+
+TEST(CreateId, TheCurrentTimeGivesTheFormat)
+{
+    const std::string id = CREATEID("");
+    ASSERT_EQ(id.size(), 10u);
+    EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(CREATEID("AB").size(), 12u);
+}
+
+// ---- table locks -------------------------------------------------------------------------
+
+// Holds the lock of the table file argv[1] until its standard input ends.
+CURVIX_CHILD(holdTableLock)
+{
+    if (argc < 2 || !tables::openTable(argv[1], "held") || !tables::lockTable("held"))
+        return 2;
+    std::cout << "locked" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+class TableFixture : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        tables::setDeletedHidden(false);
+    }
+    void TearDown() override
+    {
+        tables::closeAll();
+        tables::setDeletedHidden(false);
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            holder.waitForFinished(5000);
+        }
+    }
+    std::string path(const char* name) const { return folder.file(QString::fromLatin1(name)).toStdString(); }
+    void openNew(const char* alias)
+    {
+        ASSERT_TRUE(tables::createTable(path(alias), {{"ID_", 3}, {"NAME", 20}}));
+        ASSERT_TRUE(tables::openTable(path(alias), alias));
+    }
+    // A second process that holds the lock of the table file.
+    void holdInAnotherProcess(const char* alias)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CURVIX_TEST_CHILD"), QStringLiteral("holdTableLock"));
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(path(alias))});
+        ASSERT_TRUE(holder.waitForStarted(10000));
+        while (!holder.canReadLine())
+            ASSERT_TRUE(holder.waitForReadyRead(10000)) << "the other process took no lock";
+        ASSERT_EQ(holder.readLine().trimmed(), "locked");
+    }
+    void endOtherProcess()
+    {
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(10000));
+    }
+
+    test::TempFolder folder;
+    QProcess holder;
+};
+
+// Records what LOCKTABLE waits for and shows, without sleeping or a box.
+struct Recorder {
+    std::vector<std::string> events;
+    LockTableWaiting waiting()
+    {
+        return {
+            [this](std::chrono::milliseconds t) { events.push_back("wait " + std::to_string(t.count())); },
+            [this](const char* text) { events.push_back(std::string("box ") + text); }};
+    }
+};
+
+TEST_F(TableFixture, AnEmptyListIsLockedAtOnce)
+{
+    Recorder recorder;
+    EXPECT_TRUE(LOCKTABLE({}, 5, recorder.waiting()));
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(TableFixture, NoAttemptsShowsTheStopBoxAtOnce)
+{
+    openNew("a");
+    QString text, title;
+    test::whenModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text();
+            title = box->windowTitle();
+        }
+        QAbstractButton* ok = test::findButton(modal, QStringLiteral("OK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    test::Watchdog watchdog;
+    EXPECT_FALSE(LOCKTABLE({"a"}, 0));
+    EXPECT_EQ(text, QString::fromUtf8("Операция заблокирована другим пользователем. Повторите!"));
+    EXPECT_EQ(title, QString::fromUtf8("Стоп"));
+    EXPECT_FALSE(tables::isLocked("a"));
+}
+
+TEST_F(TableFixture, FreeTablesAreLockedAndStayLockedAgainstOthers)
+{
+    openNew("a");
+    openNew("b");
+    Recorder recorder;
+    EXPECT_TRUE(LOCKTABLE({"a", "B"}, 5, recorder.waiting()));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(tables::isLocked("a"));
+    EXPECT_TRUE(tables::isLocked("b"));
+    // The same file opened again is another holder: it is refused while the locks stay.
+    ASSERT_TRUE(tables::openTable(path("a"), "second"));
+    EXPECT_FALSE(tables::lockTable("second"));
+    tables::unlockAll();
+    EXPECT_FALSE(tables::isLocked("a"));
+    EXPECT_TRUE(tables::lockTable("second"));
+}
+
+TEST_F(TableFixture, ALockHeldByAnotherProcessMeansFiveWaitsThenTheBoxAndNoLockHeld)
+{
+    openNew("a");
+    openNew("b");
+    openNew("outside");
+    ASSERT_TRUE(tables::lockTable("outside"));
+    holdInAnotherProcess("b");
+
+    std::vector<std::string> events;
+    const LockTableWaiting waiting{[&](std::chrono::milliseconds t) {
+                                       events.push_back("wait " + std::to_string(t.count()));
+                                       EXPECT_FALSE(tables::isLocked("a"));
+                                       std::this_thread::sleep_for(t);
+                                   },
+                                   [&](const char* text) {
+                                       events.push_back("box");
+                                       kit::stopBox(QString::fromUtf8(text));
+                                   }};
+    test::pressWhenModal(QStringLiteral("OK"));
+    test::Watchdog watchdog;
+    EXPECT_FALSE(LOCKTABLE({"a", "b"}, kLockAttempts, waiting));
+    const std::vector<std::string> expected = {"wait 100", "wait 100", "wait 100",
+                                               "wait 100", "wait 100", "box"};
+    EXPECT_EQ(events, expected);
+    for (const char* alias : {"a", "b", "outside"})
+        EXPECT_FALSE(tables::isLocked(alias)) << alias;
+
+    endOtherProcess();
+    Recorder recorder;
+    EXPECT_TRUE(LOCKTABLE({"a", "b"}, kLockAttempts, recorder.waiting()));
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+// ---- the number after the last identifier -----------------------------------------------
+
+struct IdOnLastCase {
+    const char* what;
+    std::vector<const char*> ids;
+    bool lastDeleted;
+    int width;
+    const char* next;
+};
+
+void PrintTo(const IdOnLastCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class IdOnLastTest : public TableFixture, public ::testing::WithParamInterface<IdOnLastCase>
+{
+};
+
+TEST_P(IdOnLastTest, GivesTheNextNumberInTheWidth)
+{
+    const IdOnLastCase& c = GetParam();
+    openNew("t");
+    for (const char* id : c.ids)
+        ASSERT_TRUE(tables::appendRecord("t", {{"ID_", id}, {"NAME", "x"}}));
+    if (c.lastDeleted) {
+        ASSERT_TRUE(tables::deleteRecord("t"));
+    }
+    tables::setDeletedHidden(true);
+    EXPECT_EQ(IDONLAST("t", c.width), c.next);
+    EXPECT_TRUE(tables::deletedHidden());
+    if (!c.ids.empty()) {
+        EXPECT_EQ(tables::field("t", "id_"), c.ids.back()) << "the table stays on its last record";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, IdOnLastTest,
+    ::testing::Values(IdOnLastCase{"041 in width 3", {"039", "040", "041"}, false, 3, "042"},
+                      IdOnLastCase{"a deleted last record counts", {"039", "041"}, true, 3, "042"},
+                      IdOnLastCase{"an empty table reads blanks", {}, false, 3, "001"},
+                      IdOnLastCase{"too wide for the width", {"999"}, false, 3, "***"},
+                      IdOnLastCase{"wider result", {"7"}, false, 5, "00008"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---- volumes -----------------------------------------------------------------------------
+
+// A tmpfs mount point of this machine, "" when there is none.
+std::string tmpfsMount()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string skip, mountPoint, word;
+        fields >> skip >> skip >> skip >> skip >> mountPoint;
+        while (fields >> word && word != "-") {
+        }
+        fields >> word;
+        if (word == "tmpfs" && (mountPoint == "/dev/shm" || mountPoint == "/run"))
+            return mountPoint;
+    }
+    return {};
+}
+
+TEST(Volume, TheRootOfThisMachineIsAFixedDisk)
+{
+    std::string name = "unset", fileSystem;
+    std::int32_t serial = 0, longest = 0, flags = 0;
+    ASSERT_TRUE(GETVOLUMEINFORMATION("/", &name, &serial, &longest, &flags, &fileSystem));
+    struct statvfs st {
+    };
+    ASSERT_EQ(statvfs("/", &st), 0);
+    EXPECT_EQ(longest, static_cast<std::int32_t>(st.f_namemax));
+    EXPECT_FALSE(fileSystem.empty());
+    EXPECT_NE(name, "unset");
+    EXPECT_TRUE(flags & os::kCasePreservedNames);
+    EXPECT_EQ(GETSERDISK("/"), serial);
+    EXPECT_EQ(GETDISKTYPE("/"), 3);
+}
+
+TEST(Volume, ATmpfsIsARamDisk)
+{
+    const std::string mount = tmpfsMount();
+    if (mount.empty())
+        GTEST_SKIP() << "no tmpfs at /dev/shm or /run";
+    for (const std::string& root : {mount, mount + "/"}) {
+        std::string fileSystem;
+        std::int32_t longest = 0;
+        EXPECT_TRUE(GETVOLUMEINFORMATION(root, nullptr, nullptr, &longest, nullptr, &fileSystem)) << root;
+        EXPECT_EQ(fileSystem, "tmpfs");
+        EXPECT_GT(longest, 0);
+        EXPECT_EQ(GETDISKTYPE(root), 6) << root;
+        EXPECT_TRUE(GETSERDISK(root).has_value());
+    }
+}
+
+TEST(Volume, APathThatIsNoMountPointIsNoRootPath)
+{
+    test::TempFolder folder;
+    const std::string inside = folder.path().toStdString();
+    std::string name = "kept";
+    std::int32_t serial = 77;
+    for (const std::string& root : {inside, inside + "/missing", std::string()}) {
+        EXPECT_FALSE(GETVOLUMEINFORMATION(root, &name, &serial)) << root;
+        EXPECT_FALSE(GETSERDISK(root).has_value()) << root;
+        EXPECT_EQ(GETDISKTYPE(root), 1) << root;
+    }
+    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(serial, 77);
+}
+
+TEST(Volume, NoRootPathMeansTheCurrentFoldersFileSystem)
+{
+    const QString before = QDir::currentPath();
+    test::TempFolder folder;
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto here = os::volumeInformation(std::nullopt);
+    EXPECT_TRUE(here.has_value());
+    const int hereType = GETDISKTYPE();
+    const std::string mount = tmpfsMount();
+    if (!mount.empty()) {
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(mount)));
+        std::string fileSystem;
+        EXPECT_TRUE(GETVOLUMEINFORMATION(std::nullopt, nullptr, nullptr, nullptr, nullptr, &fileSystem));
+        EXPECT_EQ(fileSystem, "tmpfs");
+        EXPECT_EQ(GETDISKTYPE(), 6);
+    }
+    QDir::setCurrent(before);
+    EXPECT_NE(hereType, 1);
+}
+
+struct UuidCase {
+    const char* uuid;
+    std::optional<std::uint32_t> serial;
+};
+
+class SerialFromUuidTest : public ::testing::TestWithParam<UuidCase>
+{
+};
+
+TEST_P(SerialFromUuidTest, TakesThe32BitsThatStandForTheVolume)
+{
+    EXPECT_EQ(os::serialFromUuid(GetParam().uuid), GetParam().serial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uuids, SerialFromUuidTest,
+                         ::testing::Values(UuidCase{"ABCD-1234", 0xABCD1234u},
+                                           UuidCase{"0123456789ABCDEF", 0x89ABCDEFu},
+                                           UuidCase{"3e6be9de-8139-11d1-9106-a43f08d823a6", 0x3e6be9deu},
+                                           UuidCase{"12345", std::nullopt},
+                                           UuidCase{"WXYZ-1234", std::nullopt}));
+
+} // namespace
+} // namespace curvix
