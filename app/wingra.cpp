@@ -130,7 +130,7 @@ void addStatusBar(kit::Window* w, const AppState& state)
 
 kit::Window* buildWinGra(AppState& state)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = kMainWindowName;
     definition.kind = kit::WindowKind::Main;
     definition.caption = QString::fromStdString(state.CNAMEAPP + " (v" + state.CVER + ")");

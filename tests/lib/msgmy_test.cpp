@@ -249,7 +249,7 @@ TEST(MessageBox, TextIsShownAsPlainText)
 TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
 {
     test::Watchdog watchdog(5000);
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinInPut";
     definition.width = 400;
     definition.height = 300;
@@ -277,7 +277,7 @@ TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
 
 TEST(LabelFrame, FourLabelsAlongTheEdges)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinFrame";
     definition.frame = kit::Frame::None;
     definition.width = 200;
@@ -305,7 +305,7 @@ TEST(LabelFrame, FourLabelsAlongTheEdges)
 
 TEST(LabelFrame, OutsideAWindowDefinitionDoesNothing)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinDone";
     definition.width = 200;
     definition.height = 100;
