@@ -215,27 +215,14 @@ std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions)
     return points;
 }
 
-bool DRAWGRA(AppState& state)
+bool DRAWGRA(AppState& state, const WinGraControls& controls)
 {
-    kit::Window* w = kit::window(kMainWindowName);
-    if (!w)
-        return false;
-    auto* lower = w->find<kit::MaskedBox>("txtDia1");
-    auto* upper = w->find<kit::MaskedBox>("txtDia2");
-    auto* step = w->find<kit::MaskedBox>("txtStep");
-    auto* formula1 = w->find<kit::TextBox>("txtcalc1");
-    auto* formula2 = w->find<kit::TextBox>("txtcalc2");
-    auto* graph = w->find<kit::Picture>("GraphArea");
-    auto* grid = w->find<kit::Grid>("Grid1");
-    if (!lower || !upper || !step || !formula1 || !formula2 || !graph || !grid)
-        return false;
-
     PlotRequest request;
-    request.lower = numericBoxValue(*lower);
-    request.upper = numericBoxValue(*upper);
-    request.step = numericBoxValue(*step);
-    request.formula1 = formula1->value().toStdString();
-    request.formula2 = formula2->value().toStdString();
+    request.lower = numericBoxValue(*controls.txtDia1);
+    request.upper = numericBoxValue(*controls.txtDia2);
+    request.step = numericBoxValue(*controls.txtStep);
+    request.formula1 = controls.txtCalc1->value().toStdString();
+    request.formula2 = controls.txtCalc2->value().toStdString();
 
     const MessageBoxFn msgmy = [](const std::string& title, const std::string& text,
                                   const std::vector<std::string>& buttons,
@@ -262,25 +249,24 @@ bool DRAWGRA(AppState& state)
     // The file is shown only when this plot wrote it: an unwritable folder, or a read-only
     // "xxx.bmp" left by someone else, must not put a stale or foreign picture on display.
     // The bitmap itself stands in for it then.
-    const bool fromFile = graphResult.saved && graph->setPicture(QString::fromUtf8(kTemporaryPicture));
+    const bool fromFile =
+        graphResult.saved && controls.GraphArea->setPicture(QString::fromUtf8(kTemporaryPicture));
     if (!fromFile)
-        graph->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
+        controls.GraphArea->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
 
-    for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
-        if (auto* label = w->find<kit::Label>(name))
-            label->setVisible(state.APARGRA.markerShown);
+    for (kit::Label* label : {controls.LblLineV, controls.LblPoint1, controls.LblPoint2})
+        label->setVisible(state.APARGRA.markerShown);
     // The marker never moves the label of a formula this graph lacks; emptied, it cannot show
     // a value of the previous graph at its old place.
-    const std::pair<const char*, bool> valueLabels[] = {{"LblPoint1", plot->rewritten1.empty()},
-                                                        {"LblPoint2", plot->rewritten2.empty()}};
-    for (const auto& [name, absent] : valueLabels)
-        if (auto* label = w->find<kit::Label>(name); label && absent)
-            label->clear();
+    if (plot->rewritten1.empty())
+        controls.LblPoint1->clear();
+    if (plot->rewritten2.empty())
+        controls.LblPoint2->clear();
 
-    grid->setItemCount(static_cast<int>(state.AGRID1.size()));
+    controls.Grid1->setItemCount(static_cast<int>(state.AGRID1.size()));
     // Runs the point marker for row 1 also when row 1 was selected before.
-    grid->setValue(1);
-    grid->setFocus();
+    controls.Grid1->setValue(1);
+    controls.Grid1->setFocus();
 
     // Only our own file is removed; a name we could not write stays as it was.
     if (graphResult.saved)

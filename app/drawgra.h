@@ -4,6 +4,7 @@
 // series, and the render. The core touches no widget, so tests and benchmarks call it directly.
 
 #include "app/appstate.h"
+#include "app/wingra.h"
 #include "formula/decnum.h"
 #include "formula/transfun.h"
 #include "render/graphcreate.h"
@@ -97,6 +98,6 @@ std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions);
 
 /// \brief Reads the interval, step and formulas from WinGra, samples them, fills the table and
 /// shows the graph. False when the request was refused; a refusal changes nothing.
-bool DRAWGRA(AppState& state);
+bool DRAWGRA(AppState& state, const WinGraControls& controls);
 
 } // namespace curvix

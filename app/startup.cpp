@@ -79,11 +79,10 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
     if (!kit::insertToggle())
         kit::setInsertToggle(true);
 
-    kit::Window* window = buildWinGra(state);
-    if (auto* bar = window->find<QWidget>("StatusBar"))
-        bar->setCursor(Qt::PointingHandCursor);
-    window->center();
-    window->activate();
+    const WinGraControls controls = buildWinGra(state);
+    controls.StatusBar->setCursor(Qt::PointingHandCursor);
+    controls.window->center();
+    controls.window->activate();
     // Closing the main window ends the program; nothing is saved.
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "formula/formulaeval.h"
 #include "formula/mathfun.h"
-#include "tests/app/plotwindow.h"
+#include "tests/support/wingrawindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -456,10 +456,10 @@ TEST(Render, GivesAPositionForEverySeriesAndSample)
 
 // ---- the command on the main window -----------------------------------------------------------
 
-using test::PlotWindow;
+using test::WinGraWindow;
 using Rows = std::vector<std::vector<std::string>>;
 
-class PlotCommand : public PlotWindow
+class PlotCommand : public test::WinGraWindow
 {
 };
 
@@ -509,7 +509,7 @@ void PrintTo(const TypedWalk& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlotCommandWalk : public PlotWindow, public ::testing::WithParamInterface<TypedWalk>
+class PlotCommandWalk : public test::WinGraWindow, public ::testing::WithParamInterface<TypedWalk>
 {
 };
 
@@ -585,7 +585,7 @@ void PrintTo(const TypedScale& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlotCommandScale : public PlotWindow, public ::testing::WithParamInterface<TypedScale>
+class PlotCommandScale : public test::WinGraWindow, public ::testing::WithParamInterface<TypedScale>
 {
 };
 
@@ -632,7 +632,7 @@ void PrintTo(const Refusal& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlotCommandRefusal : public PlotWindow, public ::testing::WithParamInterface<Refusal>
+class PlotCommandRefusal : public test::WinGraWindow, public ::testing::WithParamInterface<Refusal>
 {
 };
 

@@ -3,7 +3,7 @@
 
 #include "app/movepoint.h"
 
-#include "tests/app/plotwindow.h"
+#include "tests/support/wingrawindow.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST(MarkerPlacement, AValueWithoutPositionInSeries3LeavesLabel2Alone)
 
 // ---- on the main window -----------------------------------------------------------------------
 
-class Marker : public test::PlotWindow
+class Marker : public test::WinGraWindow
 {
   protected:
     QRect geometry(const char* name) const { return control<QWidget>(name)->geometry(); }
@@ -225,13 +225,13 @@ TEST_F(Marker, SwitchedOffItHidesAndStaysThenShowsAtTheSelectedRowWhenSwitchedOn
     state.APARGRA.markerShown = true;
     for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
         control<QWidget>(name)->setVisible(true);
-    MOVEPOINT(state);
+    MOVEPOINT(state, controls);
     EXPECT_EQ(geometry("LblLineV"), expectedLine(5));
     EXPECT_EQ(geometry("LblPoint1"), expectedLabel(2, 5));
 
     // With no row selected, a placement changes nothing.
     grid()->setValue(0);
-    MOVEPOINT(state);
+    MOVEPOINT(state, controls);
     EXPECT_EQ(geometry("LblLineV"), expectedLine(5));
 }
 
