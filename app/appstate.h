@@ -6,9 +6,11 @@
 // window's actions and the commands they call read and write it directly. Tests create their
 // own, so no test depends on what another one left behind.
 
+#include "export/htmlpage.h"
 #include "formula/decnum.h"
 // Rgb: one colour type for the state, the renderer and the bitmap layer.
 #include "platform/bitmap/bitmap.h"
+#include "render/graphcreate.h"
 
 #include <array>
 #include <optional>
@@ -18,19 +20,8 @@
 namespace curvix
 {
 
-/// A sample's place in the graph picture, in picture pixels (real numbers, truncated only
-/// when something is drawn there).
-struct PicturePoint {
-    double row = 0.0;
-    double column = 0.0;
-    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
-};
-
-/// The positions of one series: one entry per sample, empty when the renderer gave none.
-using SeriesPoints = std::vector<std::optional<PicturePoint>>;
-
-/// One row behind the table of values: number, x, Y1, Y2.
-using GridRow = std::array<std::string, 4>;
+/// One row behind the table of values (number, x, Y1, Y2): the row the export's page writes.
+using GridRow = ValueRow;
 
 /// The graph parameters `APARGRA`. The program's other parts speak of them by element number
 /// (1 to 8); each field below names its element.
@@ -81,8 +72,9 @@ struct AppState {
 
     // ---- the rest, in the order of their creation ------------------------------------
     std::string CWWW2 = kWebAddress;
-    /// Per series handed to the renderer, per sample: its picture position. Empty before a plot.
-    std::vector<SeriesPoints> APOINTG;
+    /// Per series handed to the renderer, per sample: its picture position, as the renderer gave
+    /// it. Empty before a plot.
+    GraphPositions APOINTG;
     DECNUM PI{.kind = DECNUM::Kind::Double, .real = 3.141592653589793, .decimals = 2, .width = 10};
     /// Deliberately these digits only, not the full-precision e.
     DECNUM E{.kind = DECNUM::Kind::Double, .real = 2.7182818284, .decimals = 10, .width = 10};

@@ -91,6 +91,11 @@ std::optional<CheckedPlot> checkPlotRequest(const PlotRequest& request, const st
     return plot;
 }
 
+int angleUnitOf(int element7)
+{
+    return element7 == kAngleDegrees ? kAngleUnitDegrees : kAngleUnitRadians;
+}
+
 int decimalsOfStep(const DECNUM& step)
 {
     const std::string text = DNTEXT(step);
@@ -170,49 +175,34 @@ SampledPlot samplePlot(const CheckedPlot& plot, int angleUnit, const std::array<
     // The scale reaches down as far as up when the negative part of the values is the larger.
     s.LADD = s.NMIN.toDouble() < 0.0 && s.NMAX.toDouble() <= numAbs(s.NMIN).toDouble();
 
-    s.ADATA.push_back(std::vector<DECNUM>(s.rows.size(), scaleOnlyValue(s)));
-    s.ACOLORS.push_back(kScaleSeriesColour);
-    s.ASERIES.emplace_back();
-    if (!s.ADATA1.empty()) {
-        s.ADATA.push_back(s.ADATA1);
-        s.ACOLORS.push_back(seriesColours[0]);
-        s.ASERIES.emplace_back();
-    }
-    if (!s.ADATA2.empty()) {
-        s.ADATA.push_back(s.ADATA2);
-        s.ACOLORS.push_back(seriesColours[1]);
-        s.ASERIES.emplace_back();
-    }
+    s.series.push_back({std::vector<DECNUM>(s.rows.size(), scaleOnlyValue(s)), kScaleSeriesColour});
+    if (!s.ADATA1.empty())
+        s.series.push_back({s.ADATA1, seriesColours[0]});
+    if (!s.ADATA2.empty())
+        s.series.push_back({s.ADATA2, seriesColours[1]});
     return s;
 }
 
-GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
-                       const std::array<Rgb, 2>& seriesColours, const std::string& fileName)
+GraphRequest graphRequestFor(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
+                             const std::array<Rgb, 2>& seriesColours)
 {
-    GraphOptions options;
-    options.fileName = fileName;
-    options.titleColours = seriesColours;
-    // Horizontal lines (element 5) come before vertical lines (element 4) in the renderer's call.
-    return GRAPHCREATE(plot.titles, kGraphWidth, kGraphHeight, sampled.ADATA, sampled.AYVAL, sampled.ASERIES,
-                       sampled.ACOLORS, params.horizontalLines, params.verticalLines, params.lineWidth,
-                       options);
+    GraphRequest request;
+    request.titles = plot.titles;
+    request.titleColours = seriesColours;
+    request.width = kGraphWidth;
+    request.height = kGraphHeight;
+    request.series = sampled.series;
+    request.xLabels = sampled.AYVAL;
+    request.gridLines.horizontal = params.horizontalLines;
+    request.gridLines.vertical = params.verticalLines;
+    request.penWidth = params.lineWidth;
+    return request;
 }
 
-std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions)
+GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
+                       const std::array<Rgb, 2>& seriesColours)
 {
-    std::vector<SeriesPoints> points;
-    points.reserve(positions.size());
-    for (const auto& series : positions) {
-        SeriesPoints& out = points.emplace_back();
-        out.reserve(series.size());
-        for (const auto& p : series) {
-            if (p)
-                out.emplace_back(PicturePoint{p->row, p->column});
-            else
-                out.emplace_back(std::nullopt);
-        }
-    }
-    return points;
+    return GRAPHCREATE(graphRequestFor(plot, sampled, params, seriesColours));
 }
 
 bool DRAWGRA(AppState& state, const WinGraControls& controls)
@@ -234,7 +224,7 @@ bool DRAWGRA(AppState& state, const WinGraControls& controls)
     state.CEXPF1 = request.formula1;
     state.CEXPF2 = request.formula2;
     state.CMESS.clear();
-    SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
+    SampledPlot sampled = samplePlot(*plot, angleUnitOf(state.APARGRA.angleUnit), state.ACLRGRA);
     state.CMESS = sampled.CMESS;
     // From here until the row count is set below, the table may be repainted (the warning box
     // runs a message loop) with the old row count: its query answers empty beyond AGRID1.
@@ -243,14 +233,14 @@ bool DRAWGRA(AppState& state, const WinGraControls& controls)
     if (!state.CMESS.empty())
         MSGMY(state.CNAMEAPP, state.CMESS, {}, 2);
 
-    GraphResult graphResult = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA, kTemporaryPicture);
-    state.APOINTG = toPointPositions(graphResult.positions);
+    GraphResult graphResult = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA);
+    state.APOINTG = std::move(graphResult.positions);
+    const bool saved = BT_BITMAPSAVEFILE(graphResult.bitmap, kTemporaryPicture);
 
     // The file is shown only when this plot wrote it: an unwritable folder, or a read-only
     // "xxx.bmp" left by someone else, must not put a stale or foreign picture on display.
     // The bitmap itself stands in for it then.
-    const bool fromFile =
-        graphResult.saved && controls.GraphArea->setPicture(QString::fromUtf8(kTemporaryPicture));
+    const bool fromFile = saved && controls.GraphArea->setPicture(QString::fromUtf8(kTemporaryPicture));
     if (!fromFile)
         controls.GraphArea->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
 
@@ -269,7 +259,7 @@ bool DRAWGRA(AppState& state, const WinGraControls& controls)
     controls.Grid1->setFocus();
 
     // Only our own file is removed; a name we could not write stays as it was.
-    if (graphResult.saved)
+    if (saved)
         std::remove(kTemporaryPicture);
     return true;
 }

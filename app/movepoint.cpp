@@ -27,17 +27,17 @@ int windowPixel(double picturePixel, int offset)
 }
 
 /// The position of sample `row` in series `series` (both from 1), if it has one.
-std::optional<PicturePoint> samplePosition(const AppState& state, std::size_t series, int row)
+std::optional<GraphPosition> samplePosition(const AppState& state, std::size_t series, int row)
 {
     if (series < 1 || series > state.APOINTG.size() || row < 1)
         return std::nullopt;
-    const SeriesPoints& points = state.APOINTG[series - 1];
+    const auto& points = state.APOINTG[series - 1];
     if (static_cast<std::size_t>(row) > points.size())
         return std::nullopt;
     return points[static_cast<std::size_t>(row) - 1];
 }
 
-QRect valueLabel(const PicturePoint& p)
+QRect valueLabel(const GraphPosition& p)
 {
     return QRect(windowPixel(p.column, kGraphOffset + kLabelGap), windowPixel(p.row, kGraphOffset),
                  kLabelWidth, kLabelHeight);
@@ -49,7 +49,7 @@ std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, co
 {
     if (row < 1 || !state.APARGRA.markerShown || texts[0].empty())
         return std::nullopt;
-    const std::optional<PicturePoint> first = samplePosition(state, 2, row);
+    const std::optional<GraphPosition> first = samplePosition(state, 2, row);
     if (!first)
         return std::nullopt;
 

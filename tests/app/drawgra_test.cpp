@@ -57,7 +57,7 @@ struct Recorder {
     }
 };
 
-SampledPlot sample(const PlotRequest& r, int angleUnit = kAngleRadians)
+SampledPlot sample(const PlotRequest& r, int angleUnit = kAngleUnitRadians)
 {
     Recorder recorder;
     const std::optional<CheckedPlot> plot = checkPlotRequest(r, "Curvix-QR", recorder.fn());
@@ -257,8 +257,8 @@ TEST(Sampling, ExactlyThousandStepsGiveThousandAndOneRows)
     EXPECT_EQ(s.rows[999][1], "9.99");
     EXPECT_EQ(s.rows[1000][1], "10.00");
     EXPECT_EQ(s.AYVAL.size(), 1001u);
-    for (const auto& series : s.ADATA)
-        EXPECT_EQ(series.size(), 1001u);
+    for (const GraphSeries& series : s.series)
+        EXPECT_EQ(series.values.size(), 1001u);
 }
 
 struct WalkCase {
@@ -315,12 +315,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "0.90", "1.00"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+TEST(Sampling, ElementSevenMapsToTheFormulaEnginesAngleUnit)
+{
+    EXPECT_EQ(angleUnitOf(kAngleDegrees), kAngleUnitDegrees);
+    EXPECT_EQ(angleUnitOf(kAngleRadians), kAngleUnitRadians);
+    // Anything but degrees counts as radians, as in the trigonometric functions themselves.
+    EXPECT_EQ(angleUnitOf(0), kAngleUnitRadians);
+    EXPECT_EQ(angleUnitOf(3), kAngleUnitRadians);
+}
+
 TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
 {
     const std::vector<std::string> formulas = {
         "x^3-3x^2+4",  "Sin(x)+Sin(x/2)+Sin(x/4)", "Abs(Abs(x^2-2x)-3)", "1/x", "x%0.7*e", "Lg(x)+Sqr(x)",
         "2x^0.5/(x+1)"};
-    for (const int unit : {kAngleRadians, kAngleDegrees}) {
+    for (const int unit : {kAngleUnitRadians, kAngleUnitDegrees}) {
         for (const std::string& f : formulas) {
             const SampledPlot s = sample(request(-3, 3, 0.25, f), unit);
             const std::string rewritten = rewriteAndCheck(f, 1).rewritten;
@@ -342,11 +351,11 @@ TEST(Sampling, OnlyFormula2GivesTheScaleSeriesAndItsValuesInItsColour)
 {
     const AppState state;
     const SampledPlot s = sample(request(-2, 2, 0.1, "", "x^2"));
-    ASSERT_EQ(s.ADATA.size(), 2u);
-    EXPECT_EQ(s.ADATA[1].size(), 40u);
+    ASSERT_EQ(s.series.size(), 2u);
+    EXPECT_EQ(s.series[1].values.size(), 40u);
     EXPECT_TRUE(s.ADATA1.empty());
-    EXPECT_EQ(s.ACOLORS, (std::vector<Rgb>{kScaleSeriesColour, state.ACLRGRA[1]}));
-    EXPECT_EQ(s.ASERIES, std::vector<std::string>(2));
+    EXPECT_EQ(s.series[0].colour, kScaleSeriesColour);
+    EXPECT_EQ(s.series[1].colour, state.ACLRGRA[1]);
     EXPECT_EQ(column(s, 2), std::vector<std::string>(40, " "));
     EXPECT_EQ(s.rows[0][3], "4.00");
 }
@@ -355,10 +364,12 @@ TEST(Sampling, BothFormulasGiveThreeSeriesInOrder)
 {
     const AppState state;
     const SampledPlot s = sample(request(-2, 2, 0.1, "x", "x^2"));
-    ASSERT_EQ(s.ADATA.size(), 3u);
-    EXPECT_EQ(s.ACOLORS, (std::vector<Rgb>{kScaleSeriesColour, state.ACLRGRA[0], state.ACLRGRA[1]}));
-    EXPECT_EQ(DNTEXT(s.ADATA[1][0]), "-2.00");
-    EXPECT_EQ(DNTEXT(s.ADATA[2][0]), "4.00");
+    ASSERT_EQ(s.series.size(), 3u);
+    EXPECT_EQ(s.series[0].colour, kScaleSeriesColour);
+    EXPECT_EQ(s.series[1].colour, state.ACLRGRA[0]);
+    EXPECT_EQ(s.series[2].colour, state.ACLRGRA[1]);
+    EXPECT_EQ(DNTEXT(s.series[1].values[0]), "-2.00");
+    EXPECT_EQ(DNTEXT(s.series[2].values[0]), "4.00");
 }
 
 struct ScaleCase {
@@ -382,8 +393,8 @@ TEST_P(ScaleOnly, ReachesDownOnlyWhenTheNegativePartIsTheLarger)
     const ScaleCase& c = GetParam();
     const SampledPlot s = sample(c.request);
     EXPECT_EQ(s.LADD, c.ladd);
-    ASSERT_EQ(s.ADATA[0].size(), s.rows.size());
-    for (const DECNUM& v : s.ADATA[0])
+    ASSERT_EQ(s.series[0].values.size(), s.rows.size());
+    for (const DECNUM& v : s.series[0].values)
         EXPECT_EQ(DNTEXT(v), c.scaleText);
 }
 
@@ -436,19 +447,16 @@ TEST(Render, GivesAPositionForEverySeriesAndSample)
     const auto plot = checkPlotRequest(request(-2, 2, 0.1, "x", "x^2"), "Curvix-QR", recorder.fn());
     ASSERT_TRUE(plot);
     const AppState state;
-    const SampledPlot s = samplePlot(*plot, kAngleRadians, state.ACLRGRA);
-    const GraphResult g = renderPlot(*plot, s, state.APARGRA, state.ACLRGRA, "");
+    const SampledPlot s = samplePlot(*plot, kAngleUnitRadians, state.ACLRGRA);
+    const GraphResult g = renderPlot(*plot, s, state.APARGRA, state.ACLRGRA);
     EXPECT_EQ(g.bitmap.width(), 640);
     EXPECT_EQ(g.bitmap.height(), 480);
-    const std::vector<SeriesPoints> points = toPointPositions(g.positions);
+    const GraphPositions& points = g.positions;
     ASSERT_EQ(points.size(), 3u);
     for (std::size_t series = 0; series < 3; ++series) {
         ASSERT_EQ(points[series].size(), 40u);
-        for (std::size_t i = 0; i < 40; ++i) {
-            ASSERT_TRUE(points[series][i].has_value());
-            EXPECT_EQ(points[series][i]->column, g.positions[series][i]->column);
-            EXPECT_EQ(points[series][i]->row, g.positions[series][i]->row);
-        }
+        for (std::size_t i = 0; i < 40; ++i)
+            EXPECT_TRUE(points[series][i].has_value());
     }
     // All series share the columns of the samples.
     EXPECT_EQ(points[1][7]->column, points[2][7]->column);

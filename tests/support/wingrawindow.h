@@ -144,8 +144,8 @@ class WinGraWindow : public ::testing::Test
         EXPECT_TRUE(plot.has_value());
         if (!plot)
             return {};
-        const SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
-        return renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA, "")
+        const SampledPlot sampled = samplePlot(*plot, angleUnitOf(state.APARGRA.angleUnit), state.ACLRGRA);
+        return renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA)
             .bitmap.image()
             .convertToFormat(QImage::Format_RGB32);
     }
