@@ -1,7 +1,7 @@
 #include "app/savegrahtml.h"
 
+#include "app/graphareaexport.h"
 #include "app/wingra.h"
-#include "export/graphareaexport.h"
 #include "lib/inrec.h"
 #include "platform/kit/grid.h"
 #include "platform/kit/window.h"
