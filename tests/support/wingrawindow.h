@@ -5,6 +5,7 @@
 // message boxes that come up are read and closed by their "Ok".
 
 #include "app/drawgra.h"
+#include "app/startup.h"
 #include "app/wingra.h"
 #include "platform/kit/kit.h"
 #include "resources/resources.h"
@@ -34,6 +35,7 @@ class WinGraWindow : public ::testing::Test
         kit::setToolTipMaxWidth(500);
         kit::setEnterMovesFocus(true);
         kit::setInsertToggle(true);
+        handOverWindowColours(state);
         controls = buildWinGra(state);
         window = controls.window;
         ASSERT_NE(window, nullptr);
