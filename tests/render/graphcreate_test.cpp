@@ -464,7 +464,7 @@ TEST(GraphEdge, SegmentsAreDrawnPairByPairSoALaterPairCoversAnEarlierSeries)
 
 // ---- values that are not finite ---------------------------------------------------------
 
-TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesStayAsSpecified)
+TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesKeepTheirPlaces)
 {
     const Graph g = workedExample();
     std::vector<DECNUM> values = g.samples.values;
