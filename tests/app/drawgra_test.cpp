@@ -204,10 +204,20 @@ TEST(Checks, AnInvalidFormulaIsReportedByItsRewritingAloneAndFormula1First)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text, rewriteAndCheck("x+", 1).message);
 
-    recorder.boxes.clear();
-    EXPECT_FALSE(checkPlotRequest(request(-2, 2, 0.1, "x", "x*"), "Curvix-QR", recorder.fn()));
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, rewriteAndCheck("x*", 2).message);
+    const struct {
+        const char* formula1;
+        const char* formula2;
+        int refused; ///< the field whose rewriting refuses
+    } cases[] = {{"x", "x*", 2}, {"x", "(x", 2}, {"5", "", 1}};
+    for (const auto& c : cases) {
+        recorder.boxes.clear();
+        EXPECT_FALSE(
+            checkPlotRequest(request(-2, 2, 0.1, c.formula1, c.formula2), "Curvix-QR", recorder.fn()))
+            << c.formula1 << " / " << c.formula2;
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(recorder.boxes[0].text,
+                  rewriteAndCheck(c.refused == 1 ? c.formula1 : c.formula2, c.refused).message);
+    }
 }
 
 TEST(Checks, TitlesKeepTheFormulasAsTypedInTheirPlaces)
@@ -534,36 +544,25 @@ TEST_P(PlotCommandWalk, TableShowsTheStepsDecimalsAndTheValuesOfTwoDecimalX)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, PlotCommandWalk,
-    ::testing::Values(
-        TypedWalk{"whole step, 9.6 overflows",
-                  "0.60",
-                  "12",
-                  "1.00",
-                  {{"1", "0.60"},
-                   {"2", "1.60"},
-                   {"3", "2.60"},
-                   {"4", "3.60"},
-                   {"5", "4.60"},
-                   {"6", "5.60"},
-                   {"7", "6.60"},
-                   {"8", "7.60"},
-                   {"9", "8.60"},
-                   {"*", "9.60"},
-                   {"11", "10.60"},
-                   {"12", "11.60"}}},
-        TypedWalk{"half step",
-                  "0.33",
-                  "2",
-                  "0.50",
-                  {{"0.3", "0.33"}, {"0.8", "0.83"}, {"1.3", "1.33"}, {"1.8", "1.83"}}},
-        TypedWalk{"below zero",
-                  "-9.60",
-                  "-5",
-                  "1",
-                  {{"-10", "-9.60"}, {"-9", "-8.60"}, {"-8", "-7.60"}, {"-7", "-6.60"}, {"-6", "-5.60"}}}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Typed, PlotCommandWalk,
+                         // The wiring only: the walks themselves are the sampling's table (Walk).
+                         ::testing::Values(TypedWalk{"whole step, 9.6 overflows",
+                                                     "0.60",
+                                                     "12",
+                                                     "1.00",
+                                                     {{"1", "0.60"},
+                                                      {"2", "1.60"},
+                                                      {"3", "2.60"},
+                                                      {"4", "3.60"},
+                                                      {"5", "4.60"},
+                                                      {"6", "5.60"},
+                                                      {"7", "6.60"},
+                                                      {"8", "7.60"},
+                                                      {"9", "8.60"},
+                                                      {"*", "9.60"},
+                                                      {"11", "10.60"},
+                                                      {"12", "11.60"}}}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(PlotCommand, OnlyFormula2LeavesColumnY1BlankAndTitle1Empty)
 {
@@ -679,13 +678,9 @@ TEST_P(PlotCommandRefusal, ShowsItsMessageAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Requests, PlotCommandRefusal,
     ::testing::Values(
-        Refusal{"no formula", "-2", "2", "0.1", " ", "  ", kNoFormulaMessage},
-        Refusal{"formula 1 invalid", "-2", "2", "0.1", "x+", "x*", rewriteAndCheck("x+", 1).message},
+        // The wiring only, a refusal of a formula field and one of the numeric boxes: every
+        // refusal and its order is the checks' table (Checks) and their formula cases.
         Refusal{"formula 2 invalid", "-2", "2", "0.1", "x", "(x", rewriteAndCheck("(x", 2).message},
-        Refusal{"no argument", "-2", "2", "0.1", "5", "", rewriteAndCheck("5", 1).message},
-        Refusal{"equal bounds", "1", "1", "0", "x", "x^3", kBadRangeMessage},
-        Refusal{"zero step", "0", "1", "0", "x", "x^3", kBadStepMessage},
-        Refusal{"step as wide as the interval", "0", "1", "1", "x", "x^3", kBadStepMessage},
         Refusal{"too many steps", "0", "290", "0.29", "x", "x^3", kTooManyStepsMessage}),
     [](const auto& info) { return std::to_string(info.index); });
 
