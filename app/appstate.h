@@ -6,9 +6,11 @@
 // window's actions and the commands they call read and write it directly. Tests create their
 // own, so no test depends on what another one left behind.
 
+#include "export/htmlpage.h"
 #include "formula/decnum.h"
 // Rgb: one colour type for the state, the renderer and the bitmap layer.
 #include "platform/bitmap/bitmap.h"
+#include "render/graphcreate.h"
 
 #include <array>
 #include <optional>
@@ -18,25 +20,15 @@
 namespace curvix
 {
 
-/// A sample's place in the graph picture, in picture pixels (real numbers, truncated only
-/// when something is drawn there).
-struct PicturePoint {
-    double row = 0.0;
-    double column = 0.0;
-    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
-};
-
-/// The positions of one series: one entry per sample, empty when the renderer gave none.
-using SeriesPoints = std::vector<std::optional<PicturePoint>>;
-
-/// One row behind the table of values: number, x, Y1, Y2.
-using GridRow = std::array<std::string, 4>;
+/// One row behind the table of values (number, x, Y1, Y2): the row the export's page writes.
+using GridRow = ValueRow;
 
 /// The graph parameters `APARGRA`. The program's other parts speak of them by element number
 /// (1 to 8); each field below names its element.
 struct GraphParams {
-    int lineWidth = 1;              ///< element 1: width of the curves in pixels, 1 to 5
-    int formatIndex = 1;            ///< element 2: picture format of the export, 1-based index into AFILETYPE
+    int lineWidth = 1; ///< element 1: width of the curves in pixels, 1 to 5
+    int formatIndex =
+        1; ///< element 2: picture format of the export, 1 to kPictureFormatCount (pictureExtension)
     std::string fileStem = "Graph"; ///< element 3: stem of the export's file names
     bool verticalLines = true;      ///< element 4: vertical grid lines and x labels drawn
     bool horizontalLines = true;    ///< element 5: horizontal grid lines and value labels drawn
@@ -81,17 +73,14 @@ struct AppState {
 
     // ---- the rest, in the order of their creation ------------------------------------
     std::string CWWW2 = kWebAddress;
-    /// Per series handed to the renderer, per sample: its picture position. Empty before a plot.
-    std::vector<SeriesPoints> APOINTG;
-    DECNUM PI{.kind = DECNUM::Kind::Double, .real = 3.141592653589793, .decimals = 2, .width = 10};
-    /// Deliberately these digits only, not the full-precision e.
-    DECNUM E{.kind = DECNUM::Kind::Double, .real = 2.7182818284, .decimals = 10, .width = 10};
+    /// Per series handed to the renderer, per sample: its picture position, as the renderer gave
+    /// it. Empty before a plot.
+    GraphPositions APOINTG;
     int NFUN = 1;      ///< the formula field receiving insertions, 1 or 2
     std::string CMESS; ///< domain warnings of one plot, lines ended by CR LF
     /// Colours of formula 1 (green) and formula 2 (dark blue).
     std::array<Rgb, 2> ACLRGRA{Rgb{0, 124, 0}, Rgb{0, 0, 148}};
     std::string PATHGRAPH; ///< PATHAPP + "/GRAPH/", ends with a separator
-    std::array<std::string, 4> AFILETYPE{"bmp", "jpg", "png", "gif"};
     GraphParams APARGRA;
     std::string CEXPF1;              ///< formula 1 as typed, of the graph on display
     std::string CEXPF2;              ///< formula 2 as typed, of the graph on display

@@ -91,6 +91,11 @@ std::optional<CheckedPlot> checkPlotRequest(const PlotRequest& request, const st
     return plot;
 }
 
+int angleUnitOf(int element7)
+{
+    return element7 == kAngleDegrees ? kAngleUnitDegrees : kAngleUnitRadians;
+}
+
 int decimalsOfStep(const DECNUM& step)
 {
     const std::string text = DNTEXT(step);
@@ -170,72 +175,44 @@ SampledPlot samplePlot(const CheckedPlot& plot, int angleUnit, const std::array<
     // The scale reaches down as far as up when the negative part of the values is the larger.
     s.LADD = s.NMIN.toDouble() < 0.0 && s.NMAX.toDouble() <= numAbs(s.NMIN).toDouble();
 
-    s.ADATA.push_back(std::vector<DECNUM>(s.rows.size(), scaleOnlyValue(s)));
-    s.ACOLORS.push_back(kScaleSeriesColour);
-    s.ASERIES.emplace_back();
-    if (!s.ADATA1.empty()) {
-        s.ADATA.push_back(s.ADATA1);
-        s.ACOLORS.push_back(seriesColours[0]);
-        s.ASERIES.emplace_back();
-    }
-    if (!s.ADATA2.empty()) {
-        s.ADATA.push_back(s.ADATA2);
-        s.ACOLORS.push_back(seriesColours[1]);
-        s.ASERIES.emplace_back();
-    }
+    s.series.push_back({std::vector<DECNUM>(s.rows.size(), scaleOnlyValue(s)), kScaleSeriesColour});
+    if (!s.ADATA1.empty())
+        s.series.push_back({s.ADATA1, seriesColours[0]});
+    if (!s.ADATA2.empty())
+        s.series.push_back({s.ADATA2, seriesColours[1]});
     return s;
 }
 
+GraphRequest graphRequestFor(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
+                             const std::array<Rgb, 2>& seriesColours)
+{
+    GraphRequest request;
+    request.titles = plot.titles;
+    request.titleColours = seriesColours;
+    request.width = kGraphWidth;
+    request.height = kGraphHeight;
+    request.series = sampled.series;
+    request.xLabels = sampled.AYVAL;
+    request.gridLines.horizontal = params.horizontalLines;
+    request.gridLines.vertical = params.verticalLines;
+    request.penWidth = params.lineWidth;
+    return request;
+}
+
 GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
-                       const std::array<Rgb, 2>& seriesColours, const std::string& fileName)
+                       const std::array<Rgb, 2>& seriesColours)
 {
-    GraphOptions options;
-    options.fileName = fileName;
-    options.titleColours = seriesColours;
-    // Horizontal lines (element 5) come before vertical lines (element 4) in the renderer's call.
-    return GRAPHCREATE(plot.titles, kGraphWidth, kGraphHeight, sampled.ADATA, sampled.AYVAL, sampled.ASERIES,
-                       sampled.ACOLORS, params.horizontalLines, params.verticalLines, params.lineWidth,
-                       options);
+    return GRAPHCREATE(graphRequestFor(plot, sampled, params, seriesColours));
 }
 
-std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions)
+bool DRAWGRA(AppState& state, const WinGraControls& controls)
 {
-    std::vector<SeriesPoints> points;
-    points.reserve(positions.size());
-    for (const auto& series : positions) {
-        SeriesPoints& out = points.emplace_back();
-        out.reserve(series.size());
-        for (const auto& p : series) {
-            if (p)
-                out.emplace_back(PicturePoint{p->row, p->column});
-            else
-                out.emplace_back(std::nullopt);
-        }
-    }
-    return points;
-}
-
-bool DRAWGRA(AppState& state)
-{
-    kit::Window* w = kit::window(kMainWindowName);
-    if (!w)
-        return false;
-    auto* lower = w->find<kit::MaskedBox>("txtDia1");
-    auto* upper = w->find<kit::MaskedBox>("txtDia2");
-    auto* step = w->find<kit::MaskedBox>("txtStep");
-    auto* formula1 = w->find<kit::TextBox>("txtcalc1");
-    auto* formula2 = w->find<kit::TextBox>("txtcalc2");
-    auto* graph = w->find<kit::Picture>("GraphArea");
-    auto* grid = w->find<kit::Grid>("Grid1");
-    if (!lower || !upper || !step || !formula1 || !formula2 || !graph || !grid)
-        return false;
-
     PlotRequest request;
-    request.lower = numericBoxValue(*lower);
-    request.upper = numericBoxValue(*upper);
-    request.step = numericBoxValue(*step);
-    request.formula1 = formula1->value().toStdString();
-    request.formula2 = formula2->value().toStdString();
+    request.lower = numericBoxValue(*controls.txtDia1);
+    request.upper = numericBoxValue(*controls.txtDia2);
+    request.step = numericBoxValue(*controls.txtStep);
+    request.formula1 = controls.txtCalc1->value().toStdString();
+    request.formula2 = controls.txtCalc2->value().toStdString();
 
     const MessageBoxFn msgmy = [](const std::string& title, const std::string& text,
                                   const std::vector<std::string>& buttons,
@@ -247,7 +224,7 @@ bool DRAWGRA(AppState& state)
     state.CEXPF1 = request.formula1;
     state.CEXPF2 = request.formula2;
     state.CMESS.clear();
-    SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
+    SampledPlot sampled = samplePlot(*plot, angleUnitOf(state.APARGRA.angleUnit), state.ACLRGRA);
     state.CMESS = sampled.CMESS;
     // From here until the row count is set below, the table may be repainted (the warning box
     // runs a message loop) with the old row count: its query answers empty beyond AGRID1.
@@ -256,34 +233,33 @@ bool DRAWGRA(AppState& state)
     if (!state.CMESS.empty())
         MSGMY(state.CNAMEAPP, state.CMESS, {}, 2);
 
-    GraphResult graphResult = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA, kTemporaryPicture);
-    state.APOINTG = toPointPositions(graphResult.positions);
+    GraphResult graphResult = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA);
+    state.APOINTG = std::move(graphResult.positions);
+    const bool saved = BT_BITMAPSAVEFILE(graphResult.bitmap, kTemporaryPicture);
 
     // The file is shown only when this plot wrote it: an unwritable folder, or a read-only
     // "xxx.bmp" left by someone else, must not put a stale or foreign picture on display.
     // The bitmap itself stands in for it then.
-    const bool fromFile = graphResult.saved && graph->setPicture(QString::fromUtf8(kTemporaryPicture));
+    const bool fromFile = saved && controls.GraphArea->setPicture(QString::fromUtf8(kTemporaryPicture));
     if (!fromFile)
-        graph->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
+        controls.GraphArea->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
 
-    for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
-        if (auto* label = w->find<kit::Label>(name))
-            label->setVisible(state.APARGRA.markerShown);
+    for (kit::Label* label : {controls.LblLineV, controls.LblPoint1, controls.LblPoint2})
+        label->setVisible(state.APARGRA.markerShown);
     // The marker never moves the label of a formula this graph lacks; emptied, it cannot show
     // a value of the previous graph at its old place.
-    const std::pair<const char*, bool> valueLabels[] = {{"LblPoint1", plot->rewritten1.empty()},
-                                                        {"LblPoint2", plot->rewritten2.empty()}};
-    for (const auto& [name, absent] : valueLabels)
-        if (auto* label = w->find<kit::Label>(name); label && absent)
-            label->clear();
+    if (plot->rewritten1.empty())
+        controls.LblPoint1->clear();
+    if (plot->rewritten2.empty())
+        controls.LblPoint2->clear();
 
-    grid->setItemCount(static_cast<int>(state.AGRID1.size()));
+    controls.Grid1->setItemCount(static_cast<int>(state.AGRID1.size()));
     // Runs the point marker for row 1 also when row 1 was selected before.
-    grid->setValue(1);
-    grid->setFocus();
+    controls.Grid1->setValue(1);
+    controls.Grid1->setFocus();
 
     // Only our own file is removed; a name we could not write stays as it was.
-    if (graphResult.saved)
+    if (saved)
         std::remove(kTemporaryPicture);
     return true;
 }

@@ -4,6 +4,7 @@
 // series, and the render. The core touches no widget, so tests and benchmarks call it directly.
 
 #include "app/appstate.h"
+#include "app/wingra.h"
 #include "formula/decnum.h"
 #include "formula/transfun.h"
 #include "render/graphcreate.h"
@@ -58,9 +59,8 @@ struct SampledPlot {
     DECNUM NMAX = DECNUM::fromInteger(0);
     DECNUM NMIN = DECNUM::fromInteger(0);
     bool LADD = false;
-    std::vector<std::vector<DECNUM>> ADATA; ///< scale-only series first, then the formulas
-    std::vector<Rgb> ACOLORS;
-    std::vector<std::string> ASERIES;
+    /// ADATA with ACOLORS: the scale-only series first, then the formulas present.
+    std::vector<GraphSeries> series;
     std::string CMESS; ///< the domain warnings collected while sampling
 };
 
@@ -83,20 +83,24 @@ std::string xText(const DECNUM& x, int ndc);
 /// \brief The row number of sample n as the table shows it: three characters, right-aligned.
 std::string rowNumberText(int n);
 
+/// \brief The formula engine's angle unit for the value of APARGRA element 7.
+int angleUnitOf(int element7);
+
 /// \brief Samples the checked formulas over the interval and builds the rows, the series with
-/// their colours (`seriesColours` = ACLRGRA) and the warnings, in the angle unit `angleUnit`.
+/// their colours (`seriesColours` = ACLRGRA) and the warnings, in the formula engine's angle
+/// unit `angleUnit` (see angleUnitOf).
 SampledPlot samplePlot(const CheckedPlot& plot, int angleUnit, const std::array<Rgb, 2>& seriesColours);
 
-/// \brief The renderer's call for a sampled plot with the parameters APARGRA; the picture goes
-/// to `fileName` ("" writes none).
-GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
-                       const std::array<Rgb, 2>& seriesColours, const std::string& fileName);
+/// \brief The renderer's request for a sampled plot with the parameters APARGRA.
+GraphRequest graphRequestFor(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
+                             const std::array<Rgb, 2>& seriesColours);
 
-/// \brief The renderer's positions in the form APOINTG keeps them.
-std::vector<SeriesPoints> toPointPositions(const GraphPositions& positions);
+/// \brief The picture and positions of a sampled plot (GRAPHCREATE of graphRequestFor); writes no file.
+GraphResult renderPlot(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,
+                       const std::array<Rgb, 2>& seriesColours);
 
 /// \brief Reads the interval, step and formulas from WinGra, samples them, fills the table and
 /// shows the graph. False when the request was refused; a refusal changes nothing.
-bool DRAWGRA(AppState& state);
+bool DRAWGRA(AppState& state, const WinGraControls& controls);
 
 } // namespace curvix

@@ -27,17 +27,17 @@ int windowPixel(double picturePixel, int offset)
 }
 
 /// The position of sample `row` in series `series` (both from 1), if it has one.
-std::optional<PicturePoint> samplePosition(const AppState& state, std::size_t series, int row)
+std::optional<GraphPosition> samplePosition(const AppState& state, std::size_t series, int row)
 {
     if (series < 1 || series > state.APOINTG.size() || row < 1)
         return std::nullopt;
-    const SeriesPoints& points = state.APOINTG[series - 1];
+    const auto& points = state.APOINTG[series - 1];
     if (static_cast<std::size_t>(row) > points.size())
         return std::nullopt;
     return points[static_cast<std::size_t>(row) - 1];
 }
 
-QRect valueLabel(const PicturePoint& p)
+QRect valueLabel(const GraphPosition& p)
 {
     return QRect(windowPixel(p.column, kGraphOffset + kLabelGap), windowPixel(p.row, kGraphOffset),
                  kLabelWidth, kLabelHeight);
@@ -49,7 +49,7 @@ std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, co
 {
     if (row < 1 || !state.APARGRA.markerShown || texts[0].empty())
         return std::nullopt;
-    const std::optional<PicturePoint> first = samplePosition(state, 2, row);
+    const std::optional<GraphPosition> first = samplePosition(state, 2, row);
     if (!first)
         return std::nullopt;
 
@@ -74,38 +74,27 @@ std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, co
     return placement;
 }
 
-void MOVEPOINT(AppState& state)
+void MOVEPOINT(AppState& state, const WinGraControls& controls)
 {
-    kit::Window* w = kit::window(kMainWindowName);
-    if (!w)
-        return;
-    auto* grid = w->find<kit::Grid>("Grid1");
-    if (!grid)
-        return;
-    const int row = grid->value();
+    const int row = controls.Grid1->value();
     if (row < 1)
         return;
     GridRow texts;
-    const std::vector<QString> item = grid->item(row);
+    const std::vector<QString> item = controls.Grid1->item(row);
     for (std::size_t i = 0; i < texts.size() && i < item.size(); ++i)
         texts[i] = item[i].toStdString();
 
     const std::optional<MarkerPlacement> placement = markerPlacement(row, texts, state);
     if (!placement)
         return;
-    if (auto* line = w->find<kit::Label>("LblLineV"))
-        line->setGeometry(placement->line);
+    controls.LblLineV->setGeometry(placement->line);
     if (placement->label1) {
-        if (auto* label = w->find<kit::Label>("LblPoint1")) {
-            label->setGeometry(*placement->label1);
-            label->setText(QString::fromStdString(placement->text1));
-        }
+        controls.LblPoint1->setGeometry(*placement->label1);
+        controls.LblPoint1->setText(QString::fromStdString(placement->text1));
     }
     if (placement->label2) {
-        if (auto* label = w->find<kit::Label>("LblPoint2")) {
-            label->setGeometry(*placement->label2);
-            label->setText(QString::fromStdString(placement->text2));
-        }
+        controls.LblPoint2->setGeometry(*placement->label2);
+        controls.LblPoint2->setText(QString::fromStdString(placement->text2));
     }
 }
 

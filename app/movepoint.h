@@ -2,6 +2,7 @@
 // The point marker: the red line and value labels at the sample of the selected table row.
 
 #include "app/appstate.h"
+#include "app/wingra.h"
 
 #include <QRect>
 #include <optional>
@@ -26,6 +27,6 @@ std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, co
 
 /// \brief Places the marker labels LblLineV, LblPoint1, LblPoint2 of WinGra at the sample of the
 /// selected row of Grid1. Runs on every change of the selected row and after every plot.
-void MOVEPOINT(AppState& state);
+void MOVEPOINT(AppState& state, const WinGraControls& controls);
 
 } // namespace curvix

@@ -1,7 +1,7 @@
 #include "app/savegrahtml.h"
 
+#include "app/graphareaexport.h"
 #include "app/wingra.h"
-#include "export/graphareaexport.h"
 #include "lib/inrec.h"
 #include "platform/kit/grid.h"
 #include "platform/kit/window.h"
@@ -31,16 +31,12 @@ std::vector<ValueRow> tableRows(const kit::Grid& grid)
 
 } // namespace
 
-bool SAVEGRAHTML(AppState& state)
+bool SAVEGRAHTML(AppState& state, const WinGraControls& controls)
 {
     if (state.APOINTG.empty()) {
         MSGMY(state.CNAMEAPP, "Отсутствует построение грфика", {}, kMessageStyle);
         return false;
     }
-    kit::Window* window = kit::window(kMainWindowName);
-    const auto* grid = window ? window->find<kit::Grid>("Grid1") : nullptr;
-    if (!window || !grid)
-        return false;
 
     GraphExportRequest request;
     request.folder = state.PATHGRAPH;
@@ -48,9 +44,9 @@ bool SAVEGRAHTML(AppState& state)
     request.stem = state.APARGRA.fileStem;
     request.formula1 = state.CEXPF1;
     request.formula2 = state.CEXPF2;
-    request.rows = tableRows(*grid);
+    request.rows = tableRows(*controls.Grid1);
     // The capture happens inside, before the message below can cover the graph area.
-    const GraphExportResult result = exportGraphArea(*window, request);
+    const GraphExportResult result = exportGraphArea(*controls.window, request);
 
     MSGMY(state.CNAMEAPP, result.pageFile + " - Сохранен!", {}, kMessageStyle);
     return true;

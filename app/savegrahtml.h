@@ -2,12 +2,13 @@
 // The export, the action of the main window's button ButSave.
 
 #include "app/appstate.h"
+#include "app/wingra.h"
 
 namespace curvix
 {
 
 /// \brief Saves the displayed graph as a picture with an HTML page of values in PATHGRAPH and
 /// names the page in a message. False, after its message, when nothing has been plotted yet.
-bool SAVEGRAHTML(AppState& state);
+bool SAVEGRAHTML(AppState& state, const WinGraControls& controls);
 
 } // namespace curvix

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/wingra.h"
+#include "lib/inrec.h"
 #include "platform/kit/kit.h"
 
 #include <cerrno>
@@ -48,6 +49,12 @@ void createOutputFolderWhenMissing(const std::string& folder)
     ::mkdir(folder.c_str(), 0755);
 }
 
+void handOverWindowColours(const AppState& state)
+{
+    const auto color = [](const Rgb& c) { return QColor(c.red, c.green, c.blue); };
+    setDialogColours({color(state.ACLR[0]), color(state.ACLR[1]), color(state.ACLR[2])});
+}
+
 void prepareUserFiles(const AppState& state)
 {
     writeSampleFormulasWhenMissing(state.FILEUSERF);
@@ -69,6 +76,7 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
 
     kit::setDefaultIcon("MAIN");
     AppState state = AppState::forFolder(kit::executableFolder().toStdString());
+    handOverWindowColours(state);
     kit::setReportForm(kit::ReportForm::Short);
     if (argument && argumentSwitchesDetailedReports(*argument)) {
         kit::setReportForm(kit::ReportForm::Detailed);
@@ -79,11 +87,10 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
     if (!kit::insertToggle())
         kit::setInsertToggle(true);
 
-    kit::Window* window = buildWinGra(state);
-    if (auto* bar = window->find<QWidget>("StatusBar"))
-        bar->setCursor(Qt::PointingHandCursor);
-    window->center();
-    window->activate();
+    const WinGraControls controls = buildWinGra(state);
+    controls.StatusBar->setCursor(Qt::PointingHandCursor);
+    controls.window->center();
+    controls.window->activate();
     // Closing the main window ends the program; nothing is saved.
     return 0;
 }

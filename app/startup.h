@@ -22,6 +22,9 @@ void writeSampleFormulasWhenMissing(const std::string& file);
 /// \brief Creates the export folder (one level) when it does not exist; failure is not reported.
 void createOutputFolderWhenMissing(const std::string& folder);
 
+/// \brief The library's dialogs take the window colours `ACLR` from now on.
+void handOverWindowColours(const AppState& state);
+
 /// \brief The formula list file, then the export folder, each created when missing.
 void prepareUserFiles(const AppState& state);
 

@@ -7,6 +7,8 @@
 
 #include <QColor>
 
+#include <stdexcept>
+
 namespace curvix
 {
 
@@ -44,15 +46,13 @@ kit::Label* addHeading(kit::Window* w, const char* name, int column, int width, 
 }
 
 kit::TextBox* addFormulaField(kit::Window* w, const char* name, int row, const QColor& color,
-                              const QString& toolTip, AppState& state)
+                              const QString& toolTip)
 {
     auto* field = w->add<kit::TextBox>(name, QRect(90, row, 500, 24));
     field->setFont(kit::font("Arial", 12));
     field->setTextColor(color);
     field->setMaxLength(255);
     kit::setToolTip(field, toolTip);
-    field->setGotFocusAction(
-        [&state, controlName = std::string(name)] { state.NFUN = SETNFUN(controlName); });
     return field;
 }
 
@@ -78,21 +78,20 @@ kit::MaskedBox* addNumericBox(kit::Window* w, const char* name, const QRect& geo
 }
 
 kit::Button* addCommandButton(kit::Window* w, const char* name, int column, int row, const QString& text,
-                              const char* picture, std::function<void()> action)
+                              const char* picture, const QColor& face)
 {
     auto* button = w->add<kit::Button>(name, QRect(column, row, 150, 35));
     button->setText(text);
     button->setFont(kit::font("Arial", 12));
+    button->setFaceColor(face);
     button->setTextColor(kDarkGrey);
     button->setPicture(picture);
-    if (action)
-        button->setAction(std::move(action));
     return button;
 }
 
-void addTable(kit::Window* w, AppState& state)
+kit::Grid* addTable(kit::Window* w, AppState& state)
 {
-    auto* grid = w->add<kit::Grid>("Grid1", QRect(660, 30, 303, 460));
+    auto* grid = w->add<kit::Grid>(wingra::Grid1, QRect(660, 30, 303, 460));
     grid->setFont(kit::font("Arial", 8));
     // Tab leaves the table for the next control instead of walking its cells.
     grid->setTabKeyNavigation(false);
@@ -112,25 +111,47 @@ void addTable(kit::Window* w, AppState& state)
     });
     grid->setItemCount(static_cast<int>(state.AGRID1.size()));
     grid->setValue(1);
-    grid->setRowChangeAction([&state] { MOVEPOINT(state); });
+    return grid;
 }
 
-void addStatusBar(kit::Window* w, const AppState& state)
+kit::StatusBar* addStatusBar(kit::Window* w, const AppState& state)
 {
-    auto* bar = w->add<kit::StatusBar>("StatusBar", QRect());
+    auto* bar = w->add<kit::StatusBar>(wingra::StatusBar, QRect());
     bar->setFont(kit::font("Verdana", 10, false, true));
     bar->addItem(QString::fromUtf8(" F1 - Описание программы "), kRed, 300, openHelpFile);
     bar->addItem(QString(), QColor(0, 0, 0), 500);
     const QString address = QString::fromStdString(state.CWWW2);
     bar->addItem(" " + address + " ", QColor(0, 0, 255), 200, [address] { kit::shellOpen(address); });
     bar->placeAtBottom();
+    return bar;
+}
+
+// What the window's controls do; every action reaches the controls through `c`.
+void bindActions(AppState& state, const WinGraControls& c)
+{
+    c.txtCalc1->setGotFocusAction([&state, c] { state.NFUN = SETNFUN(c, wingra::txtCalc1); });
+    c.txtCalc2->setGotFocusAction([&state, c] { state.NFUN = SETNFUN(c, wingra::txtCalc2); });
+    c.Grid1->setRowChangeAction([&state, c] { MOVEPOINT(state, c); });
+
+    c.ButParam->setAction([] {});
+    c.ButFun->setAction([] {});
+    c.ButCreate->setAction([&state, c] { DRAWGRA(state, c); });
+    c.ButSave->setAction([&state, c] { SAVEGRAHTML(state, c); });
+}
+
+template <class T> T* required(const kit::Window& window, const char* name)
+{
+    T* control = window.find<T>(name);
+    if (!control)
+        throw std::logic_error(std::string(kMainWindowName) + " has no control " + name + " of its type");
+    return control;
 }
 
 } // namespace
 
-kit::Window* buildWinGra(AppState& state)
+WinGraControls buildWinGra(AppState& state)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = kMainWindowName;
     definition.kind = kit::WindowKind::Main;
     definition.caption = QString::fromStdString(state.CNAMEAPP + " (v" + state.CVER + ")");
@@ -141,78 +162,109 @@ kit::Window* buildWinGra(AppState& state)
     definition.background = toColor(state.ACLR[1]);
     definition.font = kit::font("Arial", 10);
     definition.icon = "MAIN";
+
+    WinGraControls c;
     kit::Window* w = kit::Window::define(definition);
+    c.window = w;
 
-    auto* graph = w->add<kit::Picture>("GraphArea", QRect(10, 10, 640, 480));
-    graph->setPicture(kTitlePicture);
+    c.GraphArea = w->add<kit::Picture>(wingra::GraphArea, QRect(10, 10, 640, 480));
+    c.GraphArea->setPicture(kTitlePicture);
 
-    addLabel(w, "lblL1", QRect(660, 10, 303, 1))->setBackgroundColor(kGrey);
-    addHeading(w, "lblH1", 660, 51, QString::fromUtf8("№"), kGrey);
-    addHeading(w, "lblHX", 712, 70, "x", QColor(0, 0, 0));
-    addHeading(w, "lblHY1", 783, 80, "Y1", toColor(state.ACLRGRA[0]));
-    addHeading(w, "lblHY2", 864, 80, "Y2", toColor(state.ACLRGRA[1]));
-    addHeading(w, "lblH2", 945, 18, QString(), QColor(0, 0, 0));
+    addLabel(w, wingra::lblL1, QRect(660, 10, 303, 1))->setBackgroundColor(kGrey);
+    addHeading(w, wingra::lblH1, 660, 51, QString::fromUtf8("№"), kGrey);
+    addHeading(w, wingra::lblHX, 712, 70, "x", QColor(0, 0, 0));
+    addHeading(w, wingra::lblHY1, 783, 80, "Y1", toColor(state.ACLRGRA[0]));
+    addHeading(w, wingra::lblHY2, 864, 80, "Y2", toColor(state.ACLRGRA[1]));
+    addHeading(w, wingra::lblH2, 945, 18, QString(), QColor(0, 0, 0));
 
-    addTable(w, state);
+    c.Grid1 = addTable(w, state);
 
-    kit::Label* tableCaption = addLabel(w, "Label_5", QRect(660, 493, 300, 25),
+    kit::Label* tableCaption = addLabel(w, wingra::Label_5, QRect(660, 493, 300, 25),
                                         QString::fromUtf8("Таблицы значений аргумента и функций"));
     tableCaption->setTextColor(kDarkGrey);
     tableCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    addFormulaCaption(w, "L_Y1", 500, "Y1", toColor(state.ACLRGRA[0]));
-    addFormulaField(w, "txtCalc1", 500, toColor(state.ACLRGRA[0]),
-                    QString::fromUtf8("Ввод выражения функции 1"), state);
-    addFormulaCaption(w, "L_Y2", 530, "Y2", toColor(state.ACLRGRA[1]));
-    addFormulaField(w, "txtCalc2", 530, toColor(state.ACLRGRA[1]),
-                    QString::fromUtf8("Ввод выражения функции 2"), state);
+    c.L_Y1 = addFormulaCaption(w, wingra::L_Y1, 500, "Y1", toColor(state.ACLRGRA[0]));
+    c.txtCalc1 = addFormulaField(w, wingra::txtCalc1, 500, toColor(state.ACLRGRA[0]),
+                                 QString::fromUtf8("Ввод выражения функции 1"));
+    c.L_Y2 = addFormulaCaption(w, wingra::L_Y2, 530, "Y2", toColor(state.ACLRGRA[1]));
+    c.txtCalc2 = addFormulaField(w, wingra::txtCalc2, 530, toColor(state.ACLRGRA[1]),
+                                 QString::fromUtf8("Ввод выражения функции 2"));
 
-    addLabel(w, "Label_A1", QRect(125, 575, 120, 24), QString::fromUtf8("Интервал"))->fitToText();
-    addNumericBox(w, "txtDia1", QRect(190, 570, 90, 25), "99999.99", -2.0,
-                  QString::fromUtf8("Нижняя граница аргумента"));
-    kit::Label* sign = addLabel(w, "Label_7", QRect(280, 575, 50, 24), QString::fromUtf8(kBetweenBounds));
+    addLabel(w, wingra::Label_A1, QRect(125, 575, 120, 24), QString::fromUtf8("Интервал"))->fitToText();
+    c.txtDia1 = addNumericBox(w, wingra::txtDia1, QRect(190, 570, 90, 25), "99999.99", -2.0,
+                              QString::fromUtf8("Нижняя граница аргумента"));
+    kit::Label* sign =
+        addLabel(w, wingra::Label_7, QRect(280, 575, 50, 24), QString::fromUtf8(kBetweenBounds));
     // The installed symbol font keeps a symbol encoding that draws none of these characters;
     // a Unicode font stands in for it.
     sign->setFont(kit::font("DejaVu Sans", 10));
     sign->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    addNumericBox(w, "txtDia2", QRect(330, 570, 90, 25), "99999.99", 2.0,
-                  QString::fromUtf8("Верхняя граница аргумента"));
-    addLabel(w, "Label_8", QRect(455, 575, 30, 24), QString::fromUtf8("Шаг"));
-    addNumericBox(w, "txtStep", QRect(485, 570, 80, 25), "999.99", 0.1,
-                  QString::fromUtf8("Шаг изменения  аргумента"));
+    c.txtDia2 = addNumericBox(w, wingra::txtDia2, QRect(330, 570, 90, 25), "99999.99", 2.0,
+                              QString::fromUtf8("Верхняя граница аргумента"));
+    addLabel(w, wingra::Label_8, QRect(455, 575, 30, 24), QString::fromUtf8("Шаг"));
+    c.txtStep = addNumericBox(w, wingra::txtStep, QRect(485, 570, 80, 25), "999.99", 0.1,
+                              QString::fromUtf8("Шаг изменения  аргумента"));
 
-    // The parameters dialog and the functions palette are not built yet: their buttons do nothing.
-    addCommandButton(w, "ButParam", 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", {});
-    addCommandButton(w, "ButFun", 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", {});
-    addCommandButton(w, "ButCreate", 661, 565, QString::fromUtf8("  Построить"), "GRAPH24",
-                     [&state] { DRAWGRA(state); });
-    addCommandButton(w, "ButSave", 812, 565, QString::fromUtf8("  Сохранить"), "SAVE24",
-                     [&state] { SAVEGRAHTML(state); });
+    const QColor face = toColor(state.ACLR[0]);
+    c.ButParam =
+        addCommandButton(w, wingra::ButParam, 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", face);
+    c.ButFun = addCommandButton(w, wingra::ButFun, 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", face);
+    c.ButCreate =
+        addCommandButton(w, wingra::ButCreate, 661, 565, QString::fromUtf8("  Построить"), "GRAPH24", face);
+    c.ButSave =
+        addCommandButton(w, wingra::ButSave, 812, 565, QString::fromUtf8("  Сохранить"), "SAVE24", face);
 
     // The marker lies over the graph area; created after it, so drawn on top of it.
-    for (const char* name : {"LblPoint1", "LblPoint2"}) {
+    const auto addValueLabel = [w](const char* name) {
         kit::Label* value = addLabel(w, name, QRect(10, 10, 40, 15));
         value->setFont(kit::font("Arial", 8));
         value->setTextColor(kRed);
-    }
-    addLabel(w, "LblLineV", QRect(-10, 10, 1, 1))->setBackgroundColor(kRed);
+        return value;
+    };
+    c.LblPoint1 = addValueLabel(wingra::LblPoint1);
+    c.LblPoint2 = addValueLabel(wingra::LblPoint2);
+    c.LblLineV = addLabel(w, wingra::LblLineV, QRect(-10, 10, 1, 1));
+    c.LblLineV->setBackgroundColor(kRed);
 
-    addStatusBar(w, state);
+    c.StatusBar = addStatusBar(w, state);
     w->addHotKey(QKeySequence(Qt::Key_F1), openHelpFile);
 
+    bindActions(state, c);
     w->endDefinition();
-    return w;
+    return c;
 }
 
-int SETNFUN(const std::string& name)
+WinGraControls winGraControls(const kit::Window& window)
 {
-    const char n = name.empty() ? '1' : name.back();
-    for (const char* caption : {"L_Y1", "L_Y2"})
-        if (auto* label = kit::control<kit::Label>(kMainWindowName, caption))
-            label->setFontSize(12);
-    if (auto* label = kit::control<kit::Label>(kMainWindowName, std::string("L_Y") + n))
-        label->setFontSize(14);
-    return n == '2' ? 2 : 1;
+    WinGraControls c;
+    c.window = const_cast<kit::Window*>(&window);
+    c.GraphArea = required<kit::Picture>(window, wingra::GraphArea);
+    c.Grid1 = required<kit::Grid>(window, wingra::Grid1);
+    c.L_Y1 = required<kit::Label>(window, wingra::L_Y1);
+    c.L_Y2 = required<kit::Label>(window, wingra::L_Y2);
+    c.txtCalc1 = required<kit::TextBox>(window, wingra::txtCalc1);
+    c.txtCalc2 = required<kit::TextBox>(window, wingra::txtCalc2);
+    c.txtDia1 = required<kit::MaskedBox>(window, wingra::txtDia1);
+    c.txtDia2 = required<kit::MaskedBox>(window, wingra::txtDia2);
+    c.txtStep = required<kit::MaskedBox>(window, wingra::txtStep);
+    c.ButParam = required<kit::Button>(window, wingra::ButParam);
+    c.ButFun = required<kit::Button>(window, wingra::ButFun);
+    c.ButCreate = required<kit::Button>(window, wingra::ButCreate);
+    c.ButSave = required<kit::Button>(window, wingra::ButSave);
+    c.LblPoint1 = required<kit::Label>(window, wingra::LblPoint1);
+    c.LblPoint2 = required<kit::Label>(window, wingra::LblPoint2);
+    c.LblLineV = required<kit::Label>(window, wingra::LblLineV);
+    c.StatusBar = required<kit::StatusBar>(window, wingra::StatusBar);
+    return c;
+}
+
+int SETNFUN(const WinGraControls& controls, const std::string& name)
+{
+    const int n = !name.empty() && name.back() == '2' ? 2 : 1;
+    controls.L_Y1->setFontSize(n == 1 ? 14 : 12);
+    controls.L_Y2->setFontSize(n == 2 ? 14 : 12);
+    return n;
 }
 
 DECNUM numericBoxValue(const kit::MaskedBox& box)

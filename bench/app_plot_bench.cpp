@@ -34,8 +34,8 @@ void BM_PlotCheckSampleRender(benchmark::State& bench)
     const PlotRequest request = thousandSteps();
     for (auto _ : bench) {
         const auto plot = checkPlotRequest(request, state.CNAMEAPP, ignoreBox);
-        const SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
-        GraphResult graph = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA, "");
+        const SampledPlot sampled = samplePlot(*plot, angleUnitOf(state.APARGRA.angleUnit), state.ACLRGRA);
+        GraphResult graph = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA);
         benchmark::DoNotOptimize(graph.positions.data());
     }
 }
@@ -46,7 +46,7 @@ void BM_PlotSampleOnly(benchmark::State& bench)
     const AppState state;
     const auto plot = checkPlotRequest(thousandSteps(), state.CNAMEAPP, ignoreBox);
     for (auto _ : bench) {
-        SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
+        SampledPlot sampled = samplePlot(*plot, angleUnitOf(state.APARGRA.angleUnit), state.ACLRGRA);
         benchmark::DoNotOptimize(sampled.rows.data());
     }
 }

@@ -41,11 +41,18 @@ void BM_GraphCreate(benchmark::State& state, bool writeFile)
     ensureGuiApplication();
     const Plot plot = twoFunctions();
     QTemporaryDir dir;
-    const GraphOptions options{writeFile ? dir.filePath("xxx.bmp").toStdString() : std::string()};
+    const std::string file = dir.filePath("graph.bmp").toStdString();
+    GraphRequest request;
+    request.titles = {"Y1=Sin(x)+Sin(x/2)+Sin(x/4)", "Y2=x^3/40-x"};
+    request.titleColours = {Rgb{0, 124, 0}, Rgb{0, 0, 148}};
+    request.series = {
+        {plot.series[0], {128, 128, 128}}, {plot.series[1], {0, 124, 0}}, {plot.series[2], {0, 0, 148}}};
+    request.xLabels = plot.labels;
+    request.penWidth = int(state.range(0));
     for (auto _ : state) {
-        GraphResult r = GRAPHCREATE({"Y1=Sin(x)+Sin(x/2)+Sin(x/4)", "Y2=x^3/40-x"}, 640, 480, plot.series,
-                                    plot.labels, {"", "", ""}, {{128, 128, 128}, {0, 124, 0}, {0, 0, 148}},
-                                    true, true, int(state.range(0)), options);
+        GraphResult r = GRAPHCREATE(request);
+        if (writeFile)
+            benchmark::DoNotOptimize(BT_BITMAPSAVEFILE(r.bitmap, file));
         benchmark::DoNotOptimize(r.positions.data());
     }
 }

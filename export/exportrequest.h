@@ -11,13 +11,16 @@
 namespace curvix
 {
 
-/// What an export writes, as the application state holds it at the click.
+/// The picture formats, numbered from 1: 1 bmp, 2 jpg, 3 png, 4 gif.
+inline constexpr int kPictureFormatCount = 4;
+
+/// What an export writes.
 struct GraphExportRequest {
-    std::string folder;         ///< `PATHGRAPH`, ending with the separator
-    int format = 1;             ///< `APARGRA`[2]: 1 bmp, 2 jpg, 3 png, 4 gif
-    std::string stem;           ///< `APARGRA`[3] as typed (UTF-8)
-    std::string formula1;       ///< `CEXPF1` (UTF-8)
-    std::string formula2;       ///< `CEXPF2` (UTF-8)
+    std::string folder;         ///< the output folder, ending with the separator
+    int format = 1;             ///< picture format, 1 to kPictureFormatCount
+    std::string stem;           ///< the user's stem of the file names as typed (UTF-8)
+    std::string formula1;       ///< formula 1 of the graph as typed (UTF-8)
+    std::string formula2;       ///< formula 2
     std::vector<ValueRow> rows; ///< the rows of the table of values, first to last
 };
 
@@ -30,8 +33,8 @@ struct GraphExportResult {
     bool pageWritten = false;
 };
 
-/// \brief The extension of a picture format, `AFILETYPE`[format]: "bmp", "jpg", "png" or "gif"
-/// (an index outside 1 to 4 counts as 1).
+/// \brief The extension of a picture format: "bmp", "jpg", "png" or "gif" (a number outside 1 to
+/// kPictureFormatCount counts as 1). The one list of the formats: whatever offers them reads it here.
 std::string_view pictureExtension(int format);
 
 } // namespace curvix

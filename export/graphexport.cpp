@@ -17,11 +17,11 @@ struct PictureFormat {
     BitmapFileType type;
 };
 
-// In the order of `AFILETYPE`; if that order changes, change this table.
-constexpr std::array<PictureFormat, 4> kFormats = {{{"bmp", BitmapFileType::Bmp},
-                                                    {"jpg", BitmapFileType::Jpeg},
-                                                    {"png", BitmapFileType::Png},
-                                                    {"gif", BitmapFileType::Gif}}};
+// In the order of the format numbers.
+constexpr std::array<PictureFormat, kPictureFormatCount> kFormats = {{{"bmp", BitmapFileType::Bmp},
+                                                                      {"jpg", BitmapFileType::Jpeg},
+                                                                      {"png", BitmapFileType::Png},
+                                                                      {"gif", BitmapFileType::Gif}}};
 
 const PictureFormat& formatAt(int format)
 {

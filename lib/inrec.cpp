@@ -105,7 +105,7 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
     const QString qtitle = QString::fromStdString(title);
     int result = 2;
 
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinMsg";
     definition.kind = kit::WindowKind::Modal;
     definition.frame = style == 0 ? kit::Frame::CaptionNoSystemMenu : kit::Frame::None;

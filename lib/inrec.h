@@ -10,10 +10,11 @@ namespace curvix
 {
 
 /// The colours of the library's dialogs: the application's window colours `ACLR`, in its order.
+/// Start-up hands them over; until then they are invalid and the platform's own colours stand in.
 struct DialogColours {
-    QColor buttonFace{220, 220, 224}; ///< `ACLR`[1]
-    QColor background{210, 212, 216}; ///< `ACLR`[2]
-    QColor frame{128, 164, 196};      ///< `ACLR`[3]: title strip and frame of the captionless boxes
+    QColor buttonFace; ///< `ACLR`[1]
+    QColor background; ///< `ACLR`[2]
+    QColor frame;      ///< `ACLR`[3]: title strip and frame of the captionless boxes
 };
 
 /// \brief Sets the colours the library's dialogs use from now on (start-up hands `ACLR` over).

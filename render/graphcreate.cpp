@@ -16,7 +16,7 @@ constexpr double kLeftWithoutValueLabels = 36;
 constexpr double kBottomMargin = 42;
 constexpr double kRightMargin = 32;
 constexpr double kDepth = 1;
-constexpr int kGridSteps = 15; // NXRANGES
+constexpr int kGridSteps = 15;
 constexpr const char* kValueMask = "99999.99";
 constexpr const char* kFont = "Arial";
 constexpr int kTitlePoints = 11;
@@ -57,12 +57,12 @@ Layout layoutFor(int width, int height, bool horizontalLines)
     return l;
 }
 
-Scale scaleFor(const std::vector<std::vector<DECNUM>>& series, std::size_t seriesCount, const Layout& layout)
+Scale scaleFor(const std::vector<GraphSeries>& series, const Layout& layout)
 {
     double largest = 0;
     double smallest = 0;
-    for (std::size_t j = 0; j < seriesCount; ++j)
-        for (const DECNUM& value : series[j]) {
+    for (const GraphSeries& one : series)
+        for (const DECNUM& value : one.values) {
             const double v = value.toDouble();
             if (!std::isfinite(v)) // no finite bound can hold it
                 continue;
@@ -126,18 +126,19 @@ void drawVerticalGrid(DrawingContext& dc, const Layout& layout, std::size_t n,
     };
     const auto valueOf = [&](std::size_t j) { return DNVAL(label(j)).toDouble(); };
 
-    const double spacing = (layout.right - layout.left) / static_cast<double>(n + 1); // NWIDEB
-    bool firstAtOrBelowZero = valueOf(0) <= 0;                                        // LZERO
-    std::size_t longest = 1;                                                          // MAXYLEN
+    const double spacing = (layout.right - layout.left) / static_cast<double>(n + 1);
+    bool firstAtOrBelowZero = valueOf(0) <= 0;
+    std::size_t longestLabel = 1;
     for (const std::string& text : xLabels)
-        longest = std::max(longest, characterCount(text));
-    const double xStep = std::abs(valueOf(1) - valueOf(0));       // NSTEP
-    const double pixelsPerX = xStep != 0 ? spacing / xStep : 0;   // NPIC
-    const std::size_t every = xLabels.size() * longest / 100 + 1; // NKRAT
+        longestLabel = std::max(longestLabel, characterCount(text));
+    const double xStep = std::abs(valueOf(1) - valueOf(0));
+    const double pixelsPerX = xStep != 0 ? spacing / xStep : 0;
+    // Long or many labels would overlap: only every labelEvery-th sample gets its line and label.
+    const std::size_t labelEvery = xLabels.size() * longestLabel / 100 + 1;
 
     double x = layout.left + spacing;
     for (std::size_t j = 1; j <= n; ++j) {
-        if (j % every == 0) {
+        if (j % labelEvery == 0) {
             if (verticalLines) {
                 BT_DRAWLINE(dc, layout.bottom - kDepth, x, layout.top - 5, x,
                             valueOf(j - 1) == 0 ? kBlack : kGrid, 1);
@@ -155,16 +156,11 @@ void drawVerticalGrid(DrawingContext& dc, const Layout& layout, std::size_t n,
 
 } // namespace
 
-GraphArgumentsError::GraphArgumentsError()
-    : std::runtime_error("DRAW GRAPH: 'Series' / 'SerieNames' / 'Colors' arrays size mismatch.")
-{
-}
-
-std::size_t NMAX(const std::vector<std::vector<DECNUM>>& series)
+std::size_t NMAX(const std::vector<GraphSeries>& series)
 {
     std::size_t longest = 0;
-    for (const auto& values : series)
-        longest = std::max(longest, values.size());
+    for (const GraphSeries& one : series)
+        longest = std::max(longest, one.values.size());
     return longest;
 }
 
@@ -200,47 +196,46 @@ double DETMAXVAL(double v)
     return (whole + o) * p;
 }
 
-GraphResult GRAPHCREATE(const std::array<std::string, 2>& titles, int width, int height,
-                        const std::vector<std::vector<DECNUM>>& series,
-                        const std::vector<std::string>& xLabels, const std::vector<std::string>& seriesNames,
-                        const std::vector<Rgb>& colours, bool horizontalLines, bool verticalLines,
-                        int penWidth, const GraphOptions& options)
+GraphResult GRAPHCREATE(const GraphRequest& request)
 {
-    const std::size_t seriesCount = seriesNames.size();
-    if (seriesCount != series.size() || seriesCount != colours.size())
-        throw GraphArgumentsError();
-
-    const Layout layout = layoutFor(width, height, horizontalLines);
+    const std::vector<GraphSeries>& series = request.series;
+    const std::size_t seriesCount = series.size();
+    const int width = request.width;
+    const int height = request.height;
+    const Layout layout = layoutFor(width, height, request.gridLines.horizontal);
 
     GraphResult result;
     result.bitmap = BT_BITMAPCREATENEW(width, height, kWhite);
     DrawingContext dc = BT_CREATEDC(result.bitmap);
     BT_DRAWFILLRECTANGLE(dc, 0, 0, width, height, kWhite, kFrame, 1);
 
-    BT_DRAWTEXT(dc, layout.top - 35, layout.left, titles[0], kFont, kTitlePoints, options.titleColours[0]);
-    BT_DRAWTEXT(dc, layout.top - 20, layout.left, titles[1], kFont, kTitlePoints, options.titleColours[1]);
+    BT_DRAWTEXT(dc, layout.top - 35, layout.left, request.titles[0], kFont, kTitlePoints,
+                request.titleColours[0]);
+    BT_DRAWTEXT(dc, layout.top - 20, layout.left, request.titles[1], kFont, kTitlePoints,
+                request.titleColours[1]);
 
-    const Scale scale = scaleFor(series, seriesCount, layout);
-    if (horizontalLines)
+    const Scale scale = scaleFor(series, layout);
+    if (request.gridLines.horizontal)
         drawHorizontalGrid(dc, layout, scale);
 
     const std::size_t n = NMAX(series);
-    if (!xLabels.empty())
-        drawVerticalGrid(dc, layout, n, xLabels, verticalLines);
+    if (!request.xLabels.empty())
+        drawVerticalGrid(dc, layout, n, request.xLabels, request.gridLines.vertical);
 
     if (scale.positiveBound != 0 && scale.negativeBound != 0)
         BT_DRAWLINE(dc, scale.zeroRow - 1, layout.left - 2, scale.zeroRow - 1, layout.right, kBlack, 1);
 
-    const std::size_t samples = seriesCount > 0 ? series[0].size() : 0;
+    const std::size_t samples = seriesCount > 0 ? series[0].values.size() : 0;
     result.positions.assign(seriesCount, std::vector<std::optional<GraphPosition>>(samples));
     if (scale.unitsPerPixel != 0) {
         const double spacing = (layout.right - layout.left) / static_cast<double>(n + 1);
         double column = layout.left + spacing;
         for (std::size_t i = 0; i < samples; ++i) {
             for (std::size_t j = 0; j < seriesCount; ++j) {
-                if (i >= series[j].size())
+                if (i >= series[j].values.size())
                     continue;
-                const double row = scale.zeroRow - (series[j][i].toDouble() / scale.unitsPerPixel + kDepth);
+                const double row =
+                    scale.zeroRow - (series[j].values[i].toDouble() / scale.unitsPerPixel + kDepth);
                 // Also a scale of values near the smallest doubles can end in a row no pixel has.
                 if (std::isfinite(row) && std::isfinite(column))
                     result.positions[j][i] = GraphPosition{row, column};
@@ -254,13 +249,12 @@ GraphResult GRAPHCREATE(const std::array<std::string, 2>& titles, int width, int
                 const auto& from = result.positions[j][i];
                 const auto& to = result.positions[j][i + 1];
                 if (from && to)
-                    BT_DRAWLINE(dc, from->row, from->column, to->row, to->column, colours[j], penWidth);
+                    BT_DRAWLINE(dc, from->row, from->column, to->row, to->column, series[j].colour,
+                                request.penWidth);
             }
     }
 
     BT_DELETEDC(dc);
-    if (!options.fileName.empty())
-        result.saved = BT_BITMAPSAVEFILE(result.bitmap, options.fileName);
     return result;
 }
 

@@ -66,7 +66,7 @@ void Button::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect r = rect();
     const bool down = isDown();
-    painter.fillRect(r, face_);
+    painter.fillRect(r, face_.isValid() ? face_ : palette().color(QPalette::Button));
     if (flat_) {
         painter.setPen(down ? kDarkShadow : kShadow);
         painter.drawRect(r.adjusted(0, 0, -1, -1));

@@ -34,7 +34,7 @@ class Button : public QPushButton
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    QColor face_{220, 220, 224};
+    QColor face_; // invalid: the style's button colour
     QColor text_{0, 0, 0};
     QPixmap picture_;
     bool flat_ = false;

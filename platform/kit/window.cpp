@@ -59,7 +59,7 @@ void forget(Window* w)
         list->erase(std::remove(list->begin(), list->end(), w), list->end());
 }
 
-Qt::WindowFlags flagsFor(const WindowSpec& definition)
+Qt::WindowFlags flagsFor(const WindowDefinition& definition)
 {
     Qt::WindowFlags flags = definition.kind == WindowKind::Main ? Qt::Window : Qt::Dialog;
     switch (definition.frame) {
@@ -98,7 +98,7 @@ std::string foldName(std::string_view name)
     return folded;
 }
 
-Window* Window::define(const WindowSpec& definition)
+Window* Window::define(const WindowDefinition& definition)
 {
     if (Window* old = kit::window(definition.name))
         old->release();
@@ -110,7 +110,7 @@ Window* Window::define(const WindowSpec& definition)
     return w;
 }
 
-Window::Window(const WindowSpec& definition, QWidget* owner)
+Window::Window(const WindowDefinition& definition, QWidget* owner)
     : QWidget(owner, flagsFor(definition)), name_(definition.name), kind_(definition.kind),
       frame_(definition.frame)
 {

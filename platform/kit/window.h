@@ -29,7 +29,7 @@ enum class Frame {
     None,                ///< no caption bar and no border: the client area is the whole window
 };
 
-struct WindowSpec {
+struct WindowDefinition {
     std::string name;
     WindowKind kind = WindowKind::Modal;
     QString caption;
@@ -52,7 +52,7 @@ class Window : public QWidget
     /// \brief Defines a window and makes it the window being defined (see definingWindow) until
     /// endDefinition(). A window of the same name that still exists is released first.
     /// The owner of a modal window is the open modal window, else the main window.
-    static Window* define(const WindowSpec& definition);
+    static Window* define(const WindowDefinition& definition);
     ~Window() override;
 
     /// \brief Ends the definition begun by define().
@@ -105,7 +105,7 @@ class Window : public QWidget
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    explicit Window(const WindowSpec& definition, QWidget* owner);
+    explicit Window(const WindowDefinition& definition, QWidget* owner);
     void registerControl(QWidget* control, const std::string& name, const QRect& geometry);
 
     std::string name_;

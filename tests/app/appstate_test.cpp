@@ -7,61 +7,6 @@ namespace curvix
 namespace
 {
 
-TEST(AppState, StartsWithTheDefaultsOfEveryVariable)
-{
-    const AppState state = AppState::forFolder("/opt/curvix");
-
-    EXPECT_EQ(state.PATHAPP, "/opt/curvix");
-    EXPECT_EQ(state.CNAMEAPP, "Curvix-QR");
-    EXPECT_EQ(state.CVER, "4.2");
-    EXPECT_EQ(state.ACLR[0], (Rgb{220, 220, 224}));
-    EXPECT_EQ(state.ACLR[1], (Rgb{210, 212, 216}));
-    EXPECT_EQ(state.ACLR[2], (Rgb{128, 164, 196}));
-    EXPECT_FALSE(state.CWWW2.empty());
-    EXPECT_TRUE(state.APOINTG.empty());
-    EXPECT_EQ(state.NFUN, 1);
-    EXPECT_TRUE(state.CMESS.empty());
-    EXPECT_EQ(state.ACLRGRA[0], (Rgb{0, 124, 0}));
-    EXPECT_EQ(state.ACLRGRA[1], (Rgb{0, 0, 148}));
-    EXPECT_EQ(state.AFILETYPE, (std::array<std::string, 4>{"bmp", "jpg", "png", "gif"}));
-    EXPECT_TRUE(state.CEXPF1.empty());
-    EXPECT_TRUE(state.CEXPF2.empty());
-    EXPECT_TRUE(state.AUSERF.empty());
-}
-
-TEST(AppState, GraphParametersStartAsOneOneGraphTrueTrueTrueTwoOne)
-{
-    const GraphParams p = AppState::forFolder("/x").APARGRA;
-    EXPECT_EQ(p.lineWidth, 1);
-    EXPECT_EQ(p.formatIndex, 1);
-    EXPECT_EQ(p.fileStem, "Graph");
-    EXPECT_TRUE(p.verticalLines);
-    EXPECT_TRUE(p.horizontalLines);
-    EXPECT_TRUE(p.markerShown);
-    EXPECT_EQ(p.angleUnit, kAngleRadians);
-    EXPECT_EQ(p.insertMode, 1);
-}
-
-TEST(AppState, ConstantsCarryTheirOwnDecimals)
-{
-    const AppState state;
-    EXPECT_FALSE(state.PI.isInteger());
-    EXPECT_EQ(state.PI.real, 3.141592653589793);
-    EXPECT_EQ(state.PI.decimals, 2u);
-    EXPECT_FALSE(state.E.isInteger());
-    EXPECT_EQ(state.E.real, 2.7182818284); // these digits, not the full-precision e
-    EXPECT_EQ(state.E.decimals, 10u);
-}
-
-TEST(AppState, TableHoldsOneThousandAndOneEmptyRowsBeforeAPlot)
-{
-    const AppState state;
-    ASSERT_EQ(state.AGRID1.size(), 1001u);
-    for (const GridRow& row : state.AGRID1)
-        for (const std::string& cell : row)
-            ASSERT_TRUE(cell.empty());
-}
-
 struct PathCase {
     const char* executable;
     const char* pathApp;

@@ -6,7 +6,7 @@
 
 #include "formula/formulaeval.h"
 #include "formula/mathfun.h"
-#include "tests/app/plotwindow.h"
+#include "tests/support/wingrawindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +57,7 @@ struct Recorder {
     }
 };
 
-SampledPlot sample(const PlotRequest& r, int angleUnit = kAngleRadians)
+SampledPlot sample(const PlotRequest& r, int angleUnit = kAngleUnitRadians)
 {
     Recorder recorder;
     const std::optional<CheckedPlot> plot = checkPlotRequest(r, "Curvix-QR", recorder.fn());
@@ -204,10 +204,20 @@ TEST(Checks, AnInvalidFormulaIsReportedByItsRewritingAloneAndFormula1First)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].text, rewriteAndCheck("x+", 1).message);
 
-    recorder.boxes.clear();
-    EXPECT_FALSE(checkPlotRequest(request(-2, 2, 0.1, "x", "x*"), "Curvix-QR", recorder.fn()));
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, rewriteAndCheck("x*", 2).message);
+    const struct {
+        const char* formula1;
+        const char* formula2;
+        int refused; ///< the field whose rewriting refuses
+    } cases[] = {{"x", "x*", 2}, {"x", "(x", 2}, {"5", "", 1}};
+    for (const auto& c : cases) {
+        recorder.boxes.clear();
+        EXPECT_FALSE(
+            checkPlotRequest(request(-2, 2, 0.1, c.formula1, c.formula2), "Curvix-QR", recorder.fn()))
+            << c.formula1 << " / " << c.formula2;
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(recorder.boxes[0].text,
+                  rewriteAndCheck(c.refused == 1 ? c.formula1 : c.formula2, c.refused).message);
+    }
 }
 
 TEST(Checks, TitlesKeepTheFormulasAsTypedInTheirPlaces)
@@ -257,8 +267,8 @@ TEST(Sampling, ExactlyThousandStepsGiveThousandAndOneRows)
     EXPECT_EQ(s.rows[999][1], "9.99");
     EXPECT_EQ(s.rows[1000][1], "10.00");
     EXPECT_EQ(s.AYVAL.size(), 1001u);
-    for (const auto& series : s.ADATA)
-        EXPECT_EQ(series.size(), 1001u);
+    for (const GraphSeries& series : s.series)
+        EXPECT_EQ(series.values.size(), 1001u);
 }
 
 struct WalkCase {
@@ -315,12 +325,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "0.90", "1.00"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
+TEST(Sampling, ElementSevenMapsToTheFormulaEnginesAngleUnit)
+{
+    EXPECT_EQ(angleUnitOf(kAngleDegrees), kAngleUnitDegrees);
+    EXPECT_EQ(angleUnitOf(kAngleRadians), kAngleUnitRadians);
+    // Anything but degrees counts as radians, as in the trigonometric functions themselves.
+    EXPECT_EQ(angleUnitOf(0), kAngleUnitRadians);
+    EXPECT_EQ(angleUnitOf(3), kAngleUnitRadians);
+}
+
 TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
 {
     const std::vector<std::string> formulas = {
         "x^3-3x^2+4",  "Sin(x)+Sin(x/2)+Sin(x/4)", "Abs(Abs(x^2-2x)-3)", "1/x", "x%0.7*e", "Lg(x)+Sqr(x)",
         "2x^0.5/(x+1)"};
-    for (const int unit : {kAngleRadians, kAngleDegrees}) {
+    for (const int unit : {kAngleUnitRadians, kAngleUnitDegrees}) {
         for (const std::string& f : formulas) {
             const SampledPlot s = sample(request(-3, 3, 0.25, f), unit);
             const std::string rewritten = rewriteAndCheck(f, 1).rewritten;
@@ -342,11 +361,11 @@ TEST(Sampling, OnlyFormula2GivesTheScaleSeriesAndItsValuesInItsColour)
 {
     const AppState state;
     const SampledPlot s = sample(request(-2, 2, 0.1, "", "x^2"));
-    ASSERT_EQ(s.ADATA.size(), 2u);
-    EXPECT_EQ(s.ADATA[1].size(), 40u);
+    ASSERT_EQ(s.series.size(), 2u);
+    EXPECT_EQ(s.series[1].values.size(), 40u);
     EXPECT_TRUE(s.ADATA1.empty());
-    EXPECT_EQ(s.ACOLORS, (std::vector<Rgb>{kScaleSeriesColour, state.ACLRGRA[1]}));
-    EXPECT_EQ(s.ASERIES, std::vector<std::string>(2));
+    EXPECT_EQ(s.series[0].colour, kScaleSeriesColour);
+    EXPECT_EQ(s.series[1].colour, state.ACLRGRA[1]);
     EXPECT_EQ(column(s, 2), std::vector<std::string>(40, " "));
     EXPECT_EQ(s.rows[0][3], "4.00");
 }
@@ -355,10 +374,12 @@ TEST(Sampling, BothFormulasGiveThreeSeriesInOrder)
 {
     const AppState state;
     const SampledPlot s = sample(request(-2, 2, 0.1, "x", "x^2"));
-    ASSERT_EQ(s.ADATA.size(), 3u);
-    EXPECT_EQ(s.ACOLORS, (std::vector<Rgb>{kScaleSeriesColour, state.ACLRGRA[0], state.ACLRGRA[1]}));
-    EXPECT_EQ(DNTEXT(s.ADATA[1][0]), "-2.00");
-    EXPECT_EQ(DNTEXT(s.ADATA[2][0]), "4.00");
+    ASSERT_EQ(s.series.size(), 3u);
+    EXPECT_EQ(s.series[0].colour, kScaleSeriesColour);
+    EXPECT_EQ(s.series[1].colour, state.ACLRGRA[0]);
+    EXPECT_EQ(s.series[2].colour, state.ACLRGRA[1]);
+    EXPECT_EQ(DNTEXT(s.series[1].values[0]), "-2.00");
+    EXPECT_EQ(DNTEXT(s.series[2].values[0]), "4.00");
 }
 
 struct ScaleCase {
@@ -382,8 +403,8 @@ TEST_P(ScaleOnly, ReachesDownOnlyWhenTheNegativePartIsTheLarger)
     const ScaleCase& c = GetParam();
     const SampledPlot s = sample(c.request);
     EXPECT_EQ(s.LADD, c.ladd);
-    ASSERT_EQ(s.ADATA[0].size(), s.rows.size());
-    for (const DECNUM& v : s.ADATA[0])
+    ASSERT_EQ(s.series[0].values.size(), s.rows.size());
+    for (const DECNUM& v : s.series[0].values)
         EXPECT_EQ(DNTEXT(v), c.scaleText);
 }
 
@@ -436,19 +457,16 @@ TEST(Render, GivesAPositionForEverySeriesAndSample)
     const auto plot = checkPlotRequest(request(-2, 2, 0.1, "x", "x^2"), "Curvix-QR", recorder.fn());
     ASSERT_TRUE(plot);
     const AppState state;
-    const SampledPlot s = samplePlot(*plot, kAngleRadians, state.ACLRGRA);
-    const GraphResult g = renderPlot(*plot, s, state.APARGRA, state.ACLRGRA, "");
+    const SampledPlot s = samplePlot(*plot, kAngleUnitRadians, state.ACLRGRA);
+    const GraphResult g = renderPlot(*plot, s, state.APARGRA, state.ACLRGRA);
     EXPECT_EQ(g.bitmap.width(), 640);
     EXPECT_EQ(g.bitmap.height(), 480);
-    const std::vector<SeriesPoints> points = toPointPositions(g.positions);
+    const GraphPositions& points = g.positions;
     ASSERT_EQ(points.size(), 3u);
     for (std::size_t series = 0; series < 3; ++series) {
         ASSERT_EQ(points[series].size(), 40u);
-        for (std::size_t i = 0; i < 40; ++i) {
-            ASSERT_TRUE(points[series][i].has_value());
-            EXPECT_EQ(points[series][i]->column, g.positions[series][i]->column);
-            EXPECT_EQ(points[series][i]->row, g.positions[series][i]->row);
-        }
+        for (std::size_t i = 0; i < 40; ++i)
+            EXPECT_TRUE(points[series][i].has_value());
     }
     // All series share the columns of the samples.
     EXPECT_EQ(points[1][7]->column, points[2][7]->column);
@@ -456,10 +474,10 @@ TEST(Render, GivesAPositionForEverySeriesAndSample)
 
 // ---- the command on the main window -----------------------------------------------------------
 
-using test::PlotWindow;
+using test::WinGraWindow;
 using Rows = std::vector<std::vector<std::string>>;
 
-class PlotCommand : public PlotWindow
+class PlotCommand : public test::WinGraWindow
 {
 };
 
@@ -509,7 +527,7 @@ void PrintTo(const TypedWalk& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlotCommandWalk : public PlotWindow, public ::testing::WithParamInterface<TypedWalk>
+class PlotCommandWalk : public test::WinGraWindow, public ::testing::WithParamInterface<TypedWalk>
 {
 };
 
@@ -526,36 +544,25 @@ TEST_P(PlotCommandWalk, TableShowsTheStepsDecimalsAndTheValuesOfTwoDecimalX)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typed, PlotCommandWalk,
-    ::testing::Values(
-        TypedWalk{"whole step, 9.6 overflows",
-                  "0.60",
-                  "12",
-                  "1.00",
-                  {{"1", "0.60"},
-                   {"2", "1.60"},
-                   {"3", "2.60"},
-                   {"4", "3.60"},
-                   {"5", "4.60"},
-                   {"6", "5.60"},
-                   {"7", "6.60"},
-                   {"8", "7.60"},
-                   {"9", "8.60"},
-                   {"*", "9.60"},
-                   {"11", "10.60"},
-                   {"12", "11.60"}}},
-        TypedWalk{"half step",
-                  "0.33",
-                  "2",
-                  "0.50",
-                  {{"0.3", "0.33"}, {"0.8", "0.83"}, {"1.3", "1.33"}, {"1.8", "1.83"}}},
-        TypedWalk{"below zero",
-                  "-9.60",
-                  "-5",
-                  "1",
-                  {{"-10", "-9.60"}, {"-9", "-8.60"}, {"-8", "-7.60"}, {"-7", "-6.60"}, {"-6", "-5.60"}}}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Typed, PlotCommandWalk,
+                         // The wiring only: the walks themselves are the sampling's table (Walk).
+                         ::testing::Values(TypedWalk{"whole step, 9.6 overflows",
+                                                     "0.60",
+                                                     "12",
+                                                     "1.00",
+                                                     {{"1", "0.60"},
+                                                      {"2", "1.60"},
+                                                      {"3", "2.60"},
+                                                      {"4", "3.60"},
+                                                      {"5", "4.60"},
+                                                      {"6", "5.60"},
+                                                      {"7", "6.60"},
+                                                      {"8", "7.60"},
+                                                      {"9", "8.60"},
+                                                      {"*", "9.60"},
+                                                      {"11", "10.60"},
+                                                      {"12", "11.60"}}}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(PlotCommand, OnlyFormula2LeavesColumnY1BlankAndTitle1Empty)
 {
@@ -585,7 +592,7 @@ void PrintTo(const TypedScale& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlotCommandScale : public PlotWindow, public ::testing::WithParamInterface<TypedScale>
+class PlotCommandScale : public test::WinGraWindow, public ::testing::WithParamInterface<TypedScale>
 {
 };
 
@@ -632,7 +639,7 @@ void PrintTo(const Refusal& c, std::ostream* out)
     *out << c.what;
 }
 
-class PlotCommandRefusal : public PlotWindow, public ::testing::WithParamInterface<Refusal>
+class PlotCommandRefusal : public test::WinGraWindow, public ::testing::WithParamInterface<Refusal>
 {
 };
 
@@ -671,13 +678,9 @@ TEST_P(PlotCommandRefusal, ShowsItsMessageAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Requests, PlotCommandRefusal,
     ::testing::Values(
-        Refusal{"no formula", "-2", "2", "0.1", " ", "  ", kNoFormulaMessage},
-        Refusal{"formula 1 invalid", "-2", "2", "0.1", "x+", "x*", rewriteAndCheck("x+", 1).message},
+        // The wiring only, a refusal of a formula field and one of the numeric boxes: every
+        // refusal and its order is the checks' table (Checks) and their formula cases.
         Refusal{"formula 2 invalid", "-2", "2", "0.1", "x", "(x", rewriteAndCheck("(x", 2).message},
-        Refusal{"no argument", "-2", "2", "0.1", "5", "", rewriteAndCheck("5", 1).message},
-        Refusal{"equal bounds", "1", "1", "0", "x", "x^3", kBadRangeMessage},
-        Refusal{"zero step", "0", "1", "0", "x", "x^3", kBadStepMessage},
-        Refusal{"step as wide as the interval", "0", "1", "1", "x", "x^3", kBadStepMessage},
         Refusal{"too many steps", "0", "290", "0.29", "x", "x^3", kTooManyStepsMessage}),
     [](const auto& info) { return std::to_string(info.index); });
 

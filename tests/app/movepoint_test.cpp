@@ -3,7 +3,7 @@
 
 #include "app/movepoint.h"
 
-#include "tests/app/plotwindow.h"
+#include "tests/support/wingrawindow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,12 @@ AppState plottedState(std::string f1, std::string f2)
     AppState state;
     state.CEXPF1 = std::move(f1);
     state.CEXPF2 = std::move(f2);
-    const SeriesPoints scale{PicturePoint{400, 96.9}, PicturePoint{400, 150.2}, PicturePoint{400, 203.5}};
-    const SeriesPoints first{PicturePoint{250.6, 96.9}, PicturePoint{120.99, 150.2},
-                             PicturePoint{0.5, 203.5}};
-    const SeriesPoints second{PicturePoint{300.4, 96.9}, PicturePoint{77.7, 150.2}, std::nullopt};
+    const std::vector<std::optional<GraphPosition>> scale{GraphPosition{400, 96.9}, GraphPosition{400, 150.2},
+                                                          GraphPosition{400, 203.5}};
+    const std::vector<std::optional<GraphPosition>> first{
+        GraphPosition{250.6, 96.9}, GraphPosition{120.99, 150.2}, GraphPosition{0.5, 203.5}};
+    const std::vector<std::optional<GraphPosition>> second{GraphPosition{300.4, 96.9},
+                                                           GraphPosition{77.7, 150.2}, std::nullopt};
     state.APOINTG = {scale, first};
     if (!state.CEXPF1.empty() && !state.CEXPF2.empty())
         state.APOINTG.push_back(second);
@@ -97,7 +99,7 @@ TEST(MarkerPlacement, AValueWithoutPositionInSeries3LeavesLabel2Alone)
 
 // ---- on the main window -----------------------------------------------------------------------
 
-class Marker : public test::PlotWindow
+class Marker : public test::WinGraWindow
 {
   protected:
     QRect geometry(const char* name) const { return control<QWidget>(name)->geometry(); }
@@ -107,12 +109,12 @@ class Marker : public test::PlotWindow
     /// Where the marker must stand for row `row` in series `series` of APOINTG (both from 1).
     QRect expectedLine(int row) const
     {
-        const PicturePoint p = *state.APOINTG[1][static_cast<std::size_t>(row - 1)];
+        const GraphPosition p = *state.APOINTG[1][static_cast<std::size_t>(row - 1)];
         return QRect(static_cast<int>(std::trunc(p.column + 10)), 50, 1, 400);
     }
     QRect expectedLabel(std::size_t series, int row) const
     {
-        const PicturePoint p = *state.APOINTG[series - 1][static_cast<std::size_t>(row - 1)];
+        const GraphPosition p = *state.APOINTG[series - 1][static_cast<std::size_t>(row - 1)];
         return QRect(static_cast<int>(std::trunc(p.column + 12)), static_cast<int>(std::trunc(p.row + 10)),
                      40, 15);
     }
@@ -225,13 +227,13 @@ TEST_F(Marker, SwitchedOffItHidesAndStaysThenShowsAtTheSelectedRowWhenSwitchedOn
     state.APARGRA.markerShown = true;
     for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
         control<QWidget>(name)->setVisible(true);
-    MOVEPOINT(state);
+    MOVEPOINT(state, controls);
     EXPECT_EQ(geometry("LblLineV"), expectedLine(5));
     EXPECT_EQ(geometry("LblPoint1"), expectedLabel(2, 5));
 
     // With no row selected, a placement changes nothing.
     grid()->setValue(0);
-    MOVEPOINT(state);
+    MOVEPOINT(state, controls);
     EXPECT_EQ(geometry("LblLineV"), expectedLine(5));
 }
 

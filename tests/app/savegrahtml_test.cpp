@@ -1,6 +1,6 @@
 #include "app/savegrahtml.h"
 
-#include "tests/app/plotwindow.h"
+#include "tests/support/wingrawindow.h"
 
 #include <QFile>
 #include <QImage>
@@ -25,12 +25,12 @@ std::set<std::string> namesIn(const fs::path& folder)
 
 // The main window with the output folder in a temporary folder; plots are made by typing into the
 // real fields and pressing the real button, exports by pressing ButSave.
-class SaveCommand : public test::PlotWindow
+class SaveCommand : public test::WinGraWindow
 {
   protected:
     void SetUp() override
     {
-        test::PlotWindow::SetUp();
+        test::WinGraWindow::SetUp();
         state.PATHGRAPH = folder.path().toStdString() + "/GRAPH/";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(state.PATHGRAPH)));
     }
@@ -124,7 +124,7 @@ TEST_F(SaveCommand, RefusesBeforeAnyPlotAndWritesNothing)
     EXPECT_TRUE(namesIn(graphFolder()).empty());
 
     expectBoxes(1);
-    EXPECT_FALSE(SAVEGRAHTML(state));
+    EXPECT_FALSE(SAVEGRAHTML(state, controls));
 }
 
 TEST_F(SaveCommand, LeavesAHiddenMarkerOutOfThePicture)

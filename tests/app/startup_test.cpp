@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "lib/inrec.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -95,6 +96,18 @@ TEST_F(UserFiles, MissingOutputFolderIsCreatedEmptyAndAnExistingOneIsLeftAlone)
     }
     prepareUserFiles(state);
     EXPECT_EQ(readWhole(kept), "page");
+}
+
+TEST(WindowColours, TheLibrarysDialogsTakeTheStatesWindowColours)
+{
+    AppState state;
+    state.ACLR = {Rgb{1, 2, 3}, Rgb{4, 5, 6}, Rgb{7, 8, 9}};
+    handOverWindowColours(state);
+    EXPECT_EQ(dialogColours().buttonFace, QColor(1, 2, 3));
+    EXPECT_EQ(dialogColours().background, QColor(4, 5, 6));
+    EXPECT_EQ(dialogColours().frame, QColor(7, 8, 9));
+    handOverWindowColours(AppState{});
+    EXPECT_EQ(dialogColours().frame, QColor(128, 164, 196));
 }
 
 } // namespace

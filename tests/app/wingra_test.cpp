@@ -2,6 +2,7 @@
 
 #include "platform/kit/kit.h"
 #include "resources/resources.h"
+#include "tests/support/wingrawindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,36 +14,14 @@ namespace curvix
 namespace
 {
 
-// The main window, shown and active, as start-up leaves it.
-class MainWindow : public ::testing::Test
+// The main window, shown and active, as start-up leaves it, with the table holding the focus.
+class MainWindow : public test::WinGraWindow
 {
   protected:
     void SetUp() override
     {
-        loadResources();
-        kit::setToolTipMaxWidth(500);
-        kit::setEnterMovesFocus(true);
-        kit::setInsertToggle(true);
-        window = buildWinGra(state);
-        ASSERT_NE(window, nullptr);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        control<QWidget>("Grid1")->setFocus();
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            window->release();
-        QApplication::processEvents();
-    }
-
-    template <class T> T* control(const char* name)
-    {
-        T* c = kit::control<T>(kMainWindowName, name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        test::WinGraWindow::SetUp();
+        controls.Grid1->setFocus();
     }
 
     /// Gives the control the focus as a click or Tab would, so its got-focus action runs.
@@ -57,9 +36,6 @@ class MainWindow : public ::testing::Test
     {
         return QString::fromStdString(window->controlName(QApplication::focusWidget()));
     }
-
-    AppState state = AppState::forFolder("/nonexistent");
-    kit::Window* window = nullptr;
 };
 
 TEST_F(MainWindow, IsFixedAtItsOuterSizeWithCaptionBackgroundAndIcon)
@@ -118,6 +94,36 @@ INSTANTIATE_TEST_SUITE_P(
                       // Case-blind, as other commands address it.
                       Placement{"TXTCALC1", {90, 500, 500, 24}}),
     [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+
+TEST_F(MainWindow, ItsControlsByNameAreTheOnesBuildingItGave)
+{
+    const WinGraControls found = winGraControls(*window);
+    EXPECT_EQ(found.txtCalc1, controls.txtCalc1);
+    EXPECT_EQ(found.txtStep, controls.txtStep);
+    EXPECT_EQ(found.ButCreate, controls.ButCreate);
+    EXPECT_EQ(found.LblLineV, controls.LblLineV);
+    EXPECT_EQ(found.StatusBar, controls.StatusBar);
+}
+
+TEST(MainWindowControls, AMissingControlFailsLoudlyNamingIt)
+{
+    kit::WindowDefinition definition;
+    definition.name = "WinBare";
+    definition.width = 200;
+    definition.height = 100;
+    kit::Window* bare = kit::Window::define(definition);
+    bare->add<kit::Picture>(wingra::GraphArea, QRect(0, 0, 10, 10));
+    // A control of another type under a right name counts as missing too.
+    bare->add<kit::Label>(wingra::Grid1, QRect(0, 0, 10, 10));
+    bare->endDefinition();
+    try {
+        winGraControls(*bare);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Grid1"), std::string::npos) << error.what();
+    }
+    bare->release();
+}
 
 TEST_F(MainWindow, IntervalCaptionSizesItselfToItsText)
 {
@@ -298,9 +304,9 @@ TEST_F(MainWindow, FormulaCaptionOfTheLastFocusedFieldIsLargerAndNfunFollowsIt)
 
 TEST_F(MainWindow, SetnfunAnswersTheFieldNumber)
 {
-    EXPECT_EQ(SETNFUN("txtCalc2"), 2);
+    EXPECT_EQ(SETNFUN(controls, "txtCalc2"), 2);
     EXPECT_EQ(control<kit::Label>("L_Y2")->fontSize(), 14);
-    EXPECT_EQ(SETNFUN("txtcalc1"), 1);
+    EXPECT_EQ(SETNFUN(controls, "txtcalc1"), 1);
     EXPECT_EQ(control<kit::Label>("L_Y1")->fontSize(), 14);
     EXPECT_EQ(control<kit::Label>("L_Y2")->fontSize(), 12);
 }

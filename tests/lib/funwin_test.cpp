@@ -20,17 +20,17 @@ namespace
 
 using kit::Window;
 using kit::WindowKind;
-using kit::WindowSpec;
+using kit::WindowDefinition;
 
 Window* showWindow(const std::string& name, WindowKind kind, QRect geometry = QRect(0, 0, 200, 150))
 {
-    WindowSpec spec;
-    spec.name = name;
-    spec.kind = kind;
-    spec.frame = kit::Frame::None;
-    spec.width = geometry.width();
-    spec.height = geometry.height();
-    Window* w = Window::define(spec);
+    WindowDefinition definition;
+    definition.name = name;
+    definition.kind = kind;
+    definition.frame = kit::Frame::None;
+    definition.width = geometry.width();
+    definition.height = geometry.height();
+    Window* w = Window::define(definition);
     w->endDefinition();
     w->move(geometry.topLeft());
     w->show();
@@ -219,15 +219,15 @@ TEST_F(KitWindows, WithOnlyTheMainWindowNothingIsReleased)
 TEST_F(KitWindows, AnOpenModalDialogIsClosedAndTheMainWindowSpared)
 {
     Window* main = showWindow("WinMain", WindowKind::Main);
-    WindowSpec spec;
-    spec.name = "WinDialog";
-    spec.width = 200;
-    spec.height = 100;
-    Window* dialog = Window::define(spec);
+    WindowDefinition definition;
+    definition.name = "WinDialog";
+    definition.width = 200;
+    definition.height = 100;
+    Window* dialog = Window::define(definition);
     dialog->endDefinition();
     // Defined but never shown: released as well.
-    spec.name = "WinLater";
-    Window::define(spec)->endDefinition();
+    definition.name = "WinLater";
+    Window::define(definition)->endDefinition();
 
     bool wasOpen = false;
     test::whenModal([&](QWidget* modal) {

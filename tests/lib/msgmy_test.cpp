@@ -252,7 +252,7 @@ TEST(MessageBox, TextIsShownAsPlainText)
 TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
 {
     test::Watchdog watchdog(5000);
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinInPut";
     definition.width = 400;
     definition.height = 300;
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStyle, TallMessageBoxOnScreenTest, ::testing::Valu
 
 TEST(LabelFrame, FourLabelsAlongTheEdges)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinFrame";
     definition.frame = kit::Frame::None;
     definition.width = 200;
@@ -394,7 +394,7 @@ TEST(LabelFrame, FourLabelsAlongTheEdges)
 
 TEST(LabelFrame, OutsideAWindowDefinitionDoesNothing)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinDone";
     definition.width = 200;
     definition.height = 100;
@@ -407,7 +407,7 @@ TEST(LabelFrame, OutsideAWindowDefinitionDoesNothing)
 
 TEST(MoveActiveWindow, WithoutAnyWindowLeavesEveryWindowWhereItWas)
 {
-    kit::WindowSpec definition;
+    kit::WindowDefinition definition;
     definition.name = "WinIdle";
     definition.width = 200;
     definition.height = 100;

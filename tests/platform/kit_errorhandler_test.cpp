@@ -50,7 +50,7 @@ CURVIX_CHILD(throwInEventAction)
     setExecutableFolder(qEnvironmentVariable("CURVIX_LOG_FOLDER"));
     if (argc > 1 && QByteArray(argv[1]) == "detailed")
         setReportForm(ReportForm::Detailed);
-    WindowSpec definition;
+    WindowDefinition definition;
     definition.name = "WinGra";
     definition.kind = WindowKind::Main;
     definition.width = 300;

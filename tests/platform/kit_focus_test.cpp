@@ -21,7 +21,7 @@ class EnterRule : public ::testing::Test
     void SetUp() override
     {
         setEnterMovesFocus(true);
-        WindowSpec s;
+        WindowDefinition s;
         s.name = "WinEnter";
         s.width = 400;
         s.height = 300;

@@ -19,7 +19,7 @@ class GridTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        WindowSpec s;
+        WindowDefinition s;
         s.name = "WinGrid";
         s.kind = WindowKind::Main;
         s.width = 400;
@@ -121,7 +121,7 @@ TEST_F(GridTest, WholeSingleRowsAreSelected)
 
 TEST(StatusBar, LastItemsStandAtTheRightEndEightPixelsNarrower)
 {
-    WindowSpec s;
+    WindowDefinition s;
     s.name = "WinBar";
     s.kind = WindowKind::Main;
     s.width = 980;

@@ -107,7 +107,7 @@ class MaskedBoxTyping : public ::testing::Test
   protected:
     void SetUp() override
     {
-        WindowSpec s;
+        WindowDefinition s;
         s.name = "WinMask";
         s.width = 300;
         s.height = 200;

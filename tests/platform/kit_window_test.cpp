@@ -18,7 +18,7 @@ namespace
 
 // Defines a window and releases it at the end of the test, so that names never leak between tests.
 struct Defined {
-    explicit Defined(WindowSpec definition) : window(Window::define(definition)) {}
+    explicit Defined(WindowDefinition definition) : window(Window::define(definition)) {}
     ~Defined()
     {
         if (kit::window(name) == window)
@@ -30,10 +30,10 @@ struct Defined {
     std::string name = window->name();
 };
 
-WindowSpec definition(const std::string& name, int w, int h, Frame frame = Frame::Caption,
-                      WindowKind kind = WindowKind::Modal)
+WindowDefinition definition(const std::string& name, int w, int h, Frame frame = Frame::Caption,
+                            WindowKind kind = WindowKind::Modal)
 {
-    WindowSpec s;
+    WindowDefinition s;
     s.name = name;
     s.width = w;
     s.height = h;
@@ -145,7 +145,7 @@ TEST(WindowNames, DefiningWindowIsTheOneBetweenDefineAndEnd)
 
 TEST(WindowFrame, CaptionedMainWindowHasMinimizeButNoMaximizeBox)
 {
-    WindowSpec s = definition("WinFlags", 980, 655, Frame::Caption, WindowKind::Main);
+    WindowDefinition s = definition("WinFlags", 980, 655, Frame::Caption, WindowKind::Main);
     s.minimizeBox = true;
     s.caption = "Curvix-QR (v4.2)";
     Defined w(s);

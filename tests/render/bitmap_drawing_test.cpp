@@ -1,13 +1,10 @@
 // The bitmap layer's drawing: sizes, truncation of coordinates, flat colours, text boxes.
 
 #include "platform/bitmap/bitmap.h"
-#include "platform/bitmap/capture.h"
 #include "tests/render/probe.h"
 
 #include <QFont>
 #include <QFontInfo>
-#include <QLabel>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -234,47 +231,6 @@ TEST(BitmapText, EmptyTextDrawsNothing)
         BT_DRAWTEXT(dc, 10, 10, "", "Arial", 11, kBlue);
     }
     EXPECT_EQ(coloursOf(b.image()).size(), 1u);
-}
-
-TEST(BitmapCapture, CopiesWhatTheWindowShowsWithItsChildren)
-{
-    QWidget window;
-    window.resize(300, 200);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor(210, 212, 216));
-    window.setPalette(palette);
-    QLabel marker(&window);
-    marker.setGeometry(50, 40, 3, 100);
-    marker.setAutoFillBackground(true);
-    QPalette red = marker.palette();
-    red.setColor(QPalette::Window, Qt::red);
-    marker.setPalette(red);
-    window.show();
-
-    const Bitmap b = BT_BITMAPCAPTURECLIENTAREA(window, 10, 20, 100, 150);
-    ASSERT_EQ(b.width(), 100);
-    ASSERT_EQ(b.height(), 150);
-    EXPECT_EQ(b.pixel(0, 0), (Rgb{210, 212, 216}));
-    EXPECT_EQ(b.pixel(30, 30), kRed);  // window row 40, column 50
-    EXPECT_EQ(b.pixel(129, 32), kRed); // window row 139, column 52
-    EXPECT_EQ(b.pixel(30, 33), (Rgb{210, 212, 216}));
-}
-
-TEST(BitmapCapture, PartsOutsideTheWindowComeOutWhite)
-{
-    QWidget window;
-    window.resize(50, 50);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    window.setPalette(palette);
-    window.show();
-    const Bitmap b = BT_BITMAPCAPTURECLIENTAREA(window, 40, 40, 20, 20);
-    ASSERT_EQ(b.width(), 20);
-    EXPECT_EQ(b.pixel(5, 5), kBlack);
-    EXPECT_EQ(b.pixel(15, 15), kWhite);
-    EXPECT_TRUE(BT_BITMAPCAPTURECLIENTAREA(window, 0, 0, 0, 10).isNull());
 }
 
 } // namespace

@@ -44,15 +44,38 @@ struct Graph {
     GraphResult result;
 };
 
-GraphResult draw(const std::vector<std::vector<DECNUM>>& series, const std::vector<std::string>& labels,
+/// The series with these colours, in order.
+std::vector<GraphSeries> seriesOf(const std::vector<std::vector<DECNUM>>& values,
+                                  const std::vector<Rgb>& colours)
+{
+    std::vector<GraphSeries> series;
+    for (std::size_t j = 0; j < values.size(); ++j)
+        series.push_back({values[j], colours[j]});
+    return series;
+}
+
+/// A 640 x 480 request with the titles in the formulas' colours.
+GraphRequest request(std::vector<GraphSeries> series, std::vector<std::string> labels,
+                     std::array<std::string, 2> titles = {"", ""})
+{
+    GraphRequest r;
+    r.titles = std::move(titles);
+    r.titleColours = {kSeries1, kSeries2};
+    r.series = std::move(series);
+    r.xLabels = std::move(labels);
+    return r;
+}
+
+GraphResult draw(const std::vector<std::vector<DECNUM>>& values, const std::vector<std::string>& labels,
                  bool horizontal = true, bool vertical = true, int pen = 1,
                  std::array<std::string, 2> titles = {"Y1=x^3-3x^2+4", ""})
 {
-    std::vector<std::string> names(series.size());
     std::vector<Rgb> colours{kScaleOnly, kSeries1, kSeries2};
-    colours.resize(series.size(), kSeries2);
-    return GRAPHCREATE(titles, 640, 480, series, labels, names, colours, horizontal, vertical, pen,
-                       GraphOptions{""});
+    colours.resize(values.size(), kSeries2);
+    GraphRequest r = request(seriesOf(values, colours), labels, titles);
+    r.gridLines = {.horizontal = horizontal, .vertical = vertical};
+    r.penWidth = pen;
+    return GRAPHCREATE(r);
 }
 
 /// The worked example: x^3-3x^2+4 from -2 to 2 by 0.1, both grid flags on.
@@ -190,11 +213,11 @@ TEST(GraphWorkedExample, CurveInTheSeriesColourAndNoScaleOnlyCurve)
     EXPECT_EQ(countColour(b, kSeries2, 0, 0, 479, 639), 0);
 }
 
-TEST(GraphWorkedExample, TitlesTakeTheApplicationsColoursWhateverTheSeriesColours)
+TEST(GraphWorkedExample, TitlesTakeTheirOwnColoursWhateverTheSeriesColours)
 {
     const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
-    const GraphResult r = GRAPHCREATE({"Y1=x", "Y2=x"}, 640, 480, {s.scaleOnly, s.values, s.values}, s.labels,
-                                      {"", "", ""}, {kRed, kRed, kRed}, true, true, 1, GraphOptions{""});
+    const GraphResult r = GRAPHCREATE(
+        request(seriesOf({s.scaleOnly, s.values, s.values}, {kRed, kRed, kRed}), s.labels, {"Y1=x", "Y2=x"}));
     EXPECT_GT(countColour(r.bitmap, kSeries1, 10, 86, 24, 200), 5);
     EXPECT_GT(countColour(r.bitmap, kSeries2, 25, 86, 41, 200), 5);
     EXPECT_EQ(countColour(r.bitmap, kSeries1, 25, 86, 41, 200), 0);
@@ -407,8 +430,9 @@ TEST(GraphEdge, HorizontalLinesOffMoveTheLeftEdgeTo36)
 TEST(GraphEdge, OneDrawnSeriesAndTheScaleOnlySeriesNeverDrawn)
 {
     const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
-    const GraphResult r = GRAPHCREATE({"", ""}, 640, 480, {s.scaleOnly, s.values}, s.labels, {"a", "b"},
-                                      {kRed, kSeries2}, true, true, 3, GraphOptions{""});
+    GraphRequest q = request(seriesOf({s.scaleOnly, s.values}, {kRed, kSeries2}), s.labels);
+    q.penWidth = 3;
+    const GraphResult r = GRAPHCREATE(q);
     EXPECT_EQ(countColour(r.bitmap, kRed, 0, 0, 479, 639), 0);
     EXPECT_GT(countColour(r.bitmap, kSeries2, 45, 86, 437, 608), 200);
     EXPECT_EQ(countColour(r.bitmap, kSeries1, 0, 0, 479, 639), 0) << "empty titles draw nothing";
@@ -426,9 +450,11 @@ TEST(GraphEdge, SegmentsAreDrawnPairByPairSoALaterPairCoversAnEarlierSeries)
     falling[0] = DECNUM::fromDouble(10.0);
     const GraphSamples x = sampleFormula(0, 1.995, 0.01, 2, [](double) { return 0.0; });
     ASSERT_EQ(x.labels.size(), n);
-    const GraphResult r =
-        GRAPHCREATE({"", ""}, 640, 480, {constantSeries(n, 0.0), flat, falling}, x.labels, {"", "", ""},
-                    {kScaleOnly, kSeries1, kSeries2}, false, false, 5, GraphOptions{""});
+    GraphRequest q = request(
+        seriesOf({constantSeries(n, 0.0), flat, falling}, {kScaleOnly, kSeries1, kSeries2}), x.labels);
+    q.gridLines = {.horizontal = false, .vertical = false};
+    q.penWidth = 5;
+    const GraphResult r = GRAPHCREATE(q);
     const GraphPosition joint = *r.positions[1][1];
     EXPECT_EQ(r.bitmap.pixel(static_cast<int>(joint.row), static_cast<int>(joint.column)), kSeries1);
     // Far from the joint, where no later pair of series 2 reaches, series 3 stays on top.
@@ -436,42 +462,9 @@ TEST(GraphEdge, SegmentsAreDrawnPairByPairSoALaterPairCoversAnEarlierSeries)
     EXPECT_EQ(r.bitmap.pixel(static_cast<int>(low.row), static_cast<int>(low.column)), kSeries2);
 }
 
-struct MismatchCase {
-    std::size_t series, names, colours;
-};
-
-void PrintTo(const MismatchCase& c, std::ostream* out)
-{
-    *out << c.series << " series, " << c.names << " names, " << c.colours << " colours";
-}
-
-class GraphCountMismatch : public ::testing::TestWithParam<MismatchCase>
-{
-};
-
-TEST_P(GraphCountMismatch, IsTheFatalErrorBeforeAnythingIsWritten)
-{
-    const MismatchCase& c = GetParam();
-    QTemporaryDir dir;
-    const std::string file = dir.filePath("xxx.bmp").toStdString();
-    const std::vector<std::vector<DECNUM>> series(c.series, constantSeries(3, 1.0));
-    try {
-        GRAPHCREATE({"", ""}, 640, 480, series, {"1", "2", "3"}, std::vector<std::string>(c.names),
-                    std::vector<Rgb>(c.colours), true, true, 1, GraphOptions{file});
-        ADD_FAILURE() << "no error";
-    } catch (const GraphArgumentsError& e) {
-        EXPECT_STREQ(e.what(), "DRAW GRAPH: 'Series' / 'SerieNames' / 'Colors' arrays size mismatch.");
-    }
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Counts, GraphCountMismatch,
-                         ::testing::Values(MismatchCase{3, 3, 2}, MismatchCase{2, 3, 3},
-                                           MismatchCase{3, 2, 3}, MismatchCase{0, 1, 1}));
-
 // ---- values that are not finite ---------------------------------------------------------
 
-TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesStayAsSpecified)
+TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesKeepTheirPlaces)
 {
     const Graph g = workedExample();
     std::vector<DECNUM> values = g.samples.values;
@@ -573,44 +566,47 @@ TEST(GraphNotFinite, AScaleOfTheSmallestDoublesGivesNoRowsThatAreNotNumbers)
 TEST(Nmax, IsTheLengthOfTheLongestSeries)
 {
     EXPECT_EQ(NMAX({}), 0u);
-    EXPECT_EQ(NMAX({constantSeries(40, 1), constantSeries(40, 2), constantSeries(40, 3)}), 40u);
-    EXPECT_EQ(NMAX({constantSeries(3, 1), constantSeries(7, 2), {}}), 7u);
+    EXPECT_EQ(NMAX(seriesOf({constantSeries(40, 1), constantSeries(40, 2), constantSeries(40, 3)},
+                            {kRed, kRed, kRed})),
+              40u);
+    EXPECT_EQ(NMAX(seriesOf({constantSeries(3, 1), constantSeries(7, 2), {}}, {kRed, kRed, kRed})), 7u);
 }
 
 // ---- the file -----------------------------------------------------------------------------
 
-TEST(GraphFile, WritesTheBmpThatReadsBackAsTheReturnedPicture)
+TEST(GraphFile, TheReturnedPictureWritesAsTheBmpThatReadsBackTheSame)
 {
     QTemporaryDir dir;
     const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
     const std::string file = dir.filePath("graph.bmp").toStdString();
-    const GraphResult r = GRAPHCREATE({"Y1=x^3-3x^2+4", ""}, 640, 480, {s.scaleOnly, s.values}, s.labels,
-                                      {"", ""}, {kScaleOnly, kSeries1}, true, true, 2, GraphOptions{file});
-    EXPECT_TRUE(r.saved);
+    GraphRequest q =
+        request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels, {"Y1=x^3-3x^2+4", ""});
+    q.penWidth = 2;
+    const GraphResult r = GRAPHCREATE(q);
+    EXPECT_TRUE(BT_BITMAPSAVEFILE(r.bitmap, file));
     EXPECT_EQ(QFileInfo(QString::fromStdString(file)).size(), 921654);
     EXPECT_TRUE(samePixels(QImage(QString::fromStdString(file), "BMP"), r.bitmap.image()));
 }
 
-TEST(GraphFile, DefaultsToXxxBmpInTheCurrentFolder)
+TEST(GraphFile, DrawingWritesNoFileOfItsOwn)
 {
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
-    const GraphResult r = GRAPHCREATE({"", ""}, 640, 480, {s.scaleOnly, s.values}, s.labels, {"", ""},
-                                      {kScaleOnly, kSeries1}, true, true, 1);
+    const GraphResult r =
+        GRAPHCREATE(request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels));
     QDir::setCurrent(before);
-    EXPECT_TRUE(r.saved);
-    EXPECT_EQ(QFileInfo(dir.filePath("xxx.bmp")).size(), 921654);
+    EXPECT_EQ(r.bitmap.width(), 640);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-TEST(GraphFile, AnUnwritableFolderStillGivesThePictureAndThePositions)
+TEST(GraphFile, AnUnwritableFolderStillLeavesThePictureAndThePositions)
 {
     const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
     const GraphResult r =
-        GRAPHCREATE({"", ""}, 640, 480, {s.scaleOnly, s.values}, s.labels, {"", ""}, {kScaleOnly, kSeries1},
-                    true, true, 1, GraphOptions{"/nonexistent-folder/xxx.bmp"});
-    EXPECT_FALSE(r.saved);
+        GRAPHCREATE(request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels));
+    EXPECT_FALSE(BT_BITMAPSAVEFILE(r.bitmap, "/nonexistent-folder/xxx.bmp"));
     EXPECT_EQ(r.bitmap.width(), 640);
     ASSERT_TRUE(r.positions[1][0]);
     EXPECT_NEAR(r.positions[1][0]->row, 420.41428571428571, 1e-9);

@@ -1,9 +1,10 @@
 #pragma once
 // The export as the main window's command uses it: copy the graph area as it is shown, marker and
-// labels included, then write the picture and the page. Kept free of the bitmap types so the
-// application's code needs only this and the request.
+// labels included, then write the picture and the page. The capture needs the window, so it lives
+// here with the widgets; the export library itself writes files only.
 
 #include "export/exportrequest.h"
+#include "platform/bitmap/bitmap.h"
 
 class QWidget;
 
@@ -15,6 +16,11 @@ inline constexpr int kGraphAreaRow = 10;
 inline constexpr int kGraphAreaColumn = 10;
 inline constexpr int kGraphAreaWidth = 640;
 inline constexpr int kGraphAreaHeight = 480;
+
+/// \brief A new bitmap holding what the window's client area shows in the rectangle at
+/// (row, column) of width x height pixels, child widgets included. Parts outside the window
+/// come out white. An empty bitmap for an empty rectangle.
+Bitmap BT_BITMAPCAPTURECLIENTAREA(QWidget& window, double row, double column, double width, double height);
 
 /// \brief Captures the 640 x 480 graph area of the window at row 10, column 10 as it shows it now,
 /// then writes the picture and the page of the request (writeGraphExport).

@@ -1,9 +1,11 @@
 #pragma once
-// The main window, shown and active, with the current folder in a temporary folder so that the
-// plot's temporary picture lands there. Requests are typed into the real fields, the real
-// button is pressed, and the message boxes that come up are read and closed by their "Ok".
+// The one fixture of the main window's tests: WinGra built as start-up builds it, shown and
+// active, with the current folder in a temporary folder so that the plot's temporary picture
+// lands there. Requests are typed into the real fields, the real buttons are pressed, and the
+// message boxes that come up are read and closed by their "Ok".
 
 #include "app/drawgra.h"
+#include "app/startup.h"
 #include "app/wingra.h"
 #include "platform/kit/kit.h"
 #include "resources/resources.h"
@@ -21,7 +23,7 @@
 namespace curvix::test
 {
 
-class PlotWindow : public ::testing::Test
+class WinGraWindow : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -30,9 +32,12 @@ class PlotWindow : public ::testing::Test
         previousFolder = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
         loadResources();
+        kit::setToolTipMaxWidth(500);
         kit::setEnterMovesFocus(true);
         kit::setInsertToggle(true);
-        window = buildWinGra(state);
+        handOverWindowColours(state);
+        controls = buildWinGra(state);
+        window = controls.window;
         ASSERT_NE(window, nullptr);
         window->show();
         window->activateWindow();
@@ -54,7 +59,7 @@ class PlotWindow : public ::testing::Test
         return c;
     }
 
-    kit::Grid* grid() const { return control<kit::Grid>("Grid1"); }
+    kit::Grid* grid() const { return controls.Grid1; }
 
     /// Clicks into the field, selects all it holds and types the text over it; Tab leaves it,
     /// so that a numeric box lays its text out as on leaving.
@@ -73,11 +78,11 @@ class PlotWindow : public ::testing::Test
     void typeRequest(const QString& lower, const QString& upper, const QString& step, const QString& formula1,
                      const QString& formula2 = {})
     {
-        type("txtDia1", lower);
-        type("txtDia2", upper);
-        type("txtStep", step);
-        type("txtCalc1", formula1);
-        type("txtCalc2", formula2);
+        type(wingra::txtDia1, lower);
+        type(wingra::txtDia2, upper);
+        type(wingra::txtStep, step);
+        type(wingra::txtCalc1, formula1);
+        type(wingra::txtCalc2, formula2);
     }
 
     /// Expects `count` message boxes during the next press: each one's text is recorded, `whileOpen`
@@ -106,7 +111,7 @@ class PlotWindow : public ::testing::Test
     void pressPlot()
     {
         Watchdog watchdog(20000);
-        QTest::mouseClick(control<QWidget>("ButCreate"), Qt::LeftButton);
+        QTest::mouseClick(controls.ButCreate, Qt::LeftButton);
         QApplication::processEvents();
     }
 
@@ -131,7 +136,7 @@ class PlotWindow : public ::testing::Test
 
     QImage shownGraph() const
     {
-        return control<kit::Picture>("GraphArea")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        return controls.GraphArea->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     /// The picture the plot of this request must show, rendered without any file.
@@ -141,8 +146,8 @@ class PlotWindow : public ::testing::Test
         EXPECT_TRUE(plot.has_value());
         if (!plot)
             return {};
-        const SampledPlot sampled = samplePlot(*plot, state.APARGRA.angleUnit, state.ACLRGRA);
-        return renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA, "")
+        const SampledPlot sampled = samplePlot(*plot, angleUnitOf(state.APARGRA.angleUnit), state.ACLRGRA);
+        return renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA)
             .bitmap.image()
             .convertToFormat(QImage::Format_RGB32);
     }
@@ -161,6 +166,7 @@ class PlotWindow : public ::testing::Test
     TempFolder folder;
     QString previousFolder;
     AppState state = AppState::forFolder("/nonexistent");
+    WinGraControls controls;
     kit::Window* window = nullptr;
     std::vector<QString> boxes;
 };

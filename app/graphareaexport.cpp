@@ -1,8 +1,6 @@
-#pragma once
-// Capture of a window's area into the bitmap layer. Header-only on purpose: it needs Qt Widgets,
-// which the bitmap library and the renderer do not link; only the code that has a window does.
+#include "app/graphareaexport.h"
 
-#include "platform/bitmap/bitmap.h"
+#include "export/graphexport.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -13,11 +11,7 @@
 namespace curvix
 {
 
-/// \brief A new bitmap holding what the window's client area shows in the rectangle at
-/// (row, column) of width x height pixels, child widgets included. Parts outside the window
-/// come out white. An empty bitmap for an empty rectangle.
-inline Bitmap BT_BITMAPCAPTURECLIENTAREA(QWidget& window, double row, double column, double width,
-                                         double height)
+Bitmap BT_BITMAPCAPTURECLIENTAREA(QWidget& window, double row, double column, double width, double height)
 {
     const int w = static_cast<int>(std::trunc(width));
     const int h = static_cast<int>(std::trunc(height));
@@ -36,6 +30,13 @@ inline Bitmap BT_BITMAPCAPTURECLIENTAREA(QWidget& window, double row, double col
         painter.drawImage(shown.topLeft() - area.topLeft(), grabbed);
     }
     return bitmap;
+}
+
+GraphExportResult exportGraphArea(QWidget& window, const GraphExportRequest& request)
+{
+    return writeGraphExport(BT_BITMAPCAPTURECLIENTAREA(window, kGraphAreaRow, kGraphAreaColumn,
+                                                       kGraphAreaWidth, kGraphAreaHeight),
+                            request);
 }
 
 } // namespace curvix

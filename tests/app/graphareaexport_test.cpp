@@ -1,4 +1,4 @@
-#include "export/graphareaexport.h"
+#include "app/graphareaexport.h"
 
 #include "platform/bitmap/bitmap.h"
 
@@ -117,6 +117,49 @@ TEST_F(GraphWindow, LeavesAHiddenMarkerOut)
     EXPECT_EQ(image.pixelColor(kMarkerColumn, 300), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(kMarkerColumn + 42, 72), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(kMarkerColumn, kGridRows[1]), QColor(160, 160, 160));
+}
+
+// ---- the capture alone ----------------------------------------------------------------------
+
+TEST(BitmapCapture, CopiesWhatTheWindowShowsWithItsChildren)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(210, 212, 216));
+    window.setPalette(palette);
+    QLabel marker(&window);
+    marker.setGeometry(50, 40, 3, 100);
+    marker.setAutoFillBackground(true);
+    QPalette red = marker.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    marker.setPalette(red);
+    window.show();
+
+    const Bitmap b = BT_BITMAPCAPTURECLIENTAREA(window, 10, 20, 100, 150);
+    ASSERT_EQ(b.width(), 100);
+    ASSERT_EQ(b.height(), 150);
+    EXPECT_EQ(b.pixel(0, 0), (Rgb{210, 212, 216}));
+    EXPECT_EQ(b.pixel(30, 30), (Rgb{255, 0, 0}));  // window row 40, column 50
+    EXPECT_EQ(b.pixel(129, 32), (Rgb{255, 0, 0})); // window row 139, column 52
+    EXPECT_EQ(b.pixel(30, 33), (Rgb{210, 212, 216}));
+}
+
+TEST(BitmapCapture, PartsOutsideTheWindowComeOutWhite)
+{
+    QWidget window;
+    window.resize(50, 50);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    window.setPalette(palette);
+    window.show();
+    const Bitmap b = BT_BITMAPCAPTURECLIENTAREA(window, 40, 40, 20, 20);
+    ASSERT_EQ(b.width(), 20);
+    EXPECT_EQ(b.pixel(5, 5), (Rgb{0, 0, 0}));
+    EXPECT_EQ(b.pixel(15, 15), (Rgb{255, 255, 255}));
+    EXPECT_TRUE(BT_BITMAPCAPTURECLIENTAREA(window, 0, 0, 0, 10).isNull());
 }
 
 } // namespace
