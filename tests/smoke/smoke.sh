@@ -44,7 +44,7 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   # Waits until the file exists and holds the text (a fixed string), at most 60 s.
   wait_for_text() { # <file> <text>
     for _ in $(seq 600); do
-      grep -qF -- "$2" "$1" 2>/dev/null && return 0
+      grep -aqF -- "$2" "$1" 2>/dev/null && return 0
       sleep 0.1
     done
     return 1
@@ -88,9 +88,9 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   wait_for_text "$page" '</HTML>' || fail "no exported page"
   row='<td  width="40" align="center">1</td><td  width="50" align="Center">-1.0</td>'
   row+='<td  width="270" align="center">4.00</td>'
-  grep -qF '<td  width="270" align="center">5+x</td>' "$page" ||
-    fail "formula 1 is not 5+x: $(grep -m 1 'class="tblh"' "$page")"
-  grep -qF "$row" "$page" || fail "the plot does not start at -1.0: $(grep -m 1 'class="tblr"' "$page")"
+  grep -aqF '<td  width="270" align="center">5+x</td>' "$page" ||
+    fail "formula 1 is not 5+x: $(grep -a -m 1 'class="tblh"' "$page")"
+  grep -aqF "$row" "$page" || fail "the plot does not start at -1.0: $(grep -a -m 1 'class="tblr"' "$page")"
   # The saved message: the program's other visible window, closed as a window manager would.
   box=""
   for _ in $(seq 300); do
