@@ -5,53 +5,36 @@
 
 #include <QButtonGroup>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QRadioButton>
 
 namespace curvix::kit
 {
 
-Spinner::Spinner(QWidget* parent) : QSpinBox(parent) {}
-
-void Spinner::setChangeAction(std::function<void()> action)
+Spinner::Spinner(QWidget* parent) : QSpinBox(parent)
 {
-    connect(this, &QSpinBox::valueChanged, this, [action = std::move(action)](int) {
-        if (action)
-            action();
+    connect(this, &QSpinBox::valueChanged, this, [this](int) {
+        if (changeAction_)
+            changeAction_();
     });
 }
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
-
-void ComboBox::setChangeAction(std::function<void()> action)
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
-    connect(this, &QComboBox::currentIndexChanged, this, [action = std::move(action)](int) {
-        if (action)
-            action();
+    followEnterRule(this);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (changeAction_)
+            changeAction_();
     });
 }
 
-void ComboBox::keyPressEvent(QKeyEvent* event)
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
 {
-    QComboBox::keyPressEvent(event);
-    applyEnterRule(this, event);
-}
-
-CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {}
-
-void CheckBox::setChangeAction(std::function<void()> action)
-{
-    connect(this, &QCheckBox::toggled, this, [action = std::move(action)](bool) {
-        if (action)
-            action();
+    followEnterRule(this);
+    connect(this, &QCheckBox::toggled, this, [this](bool) {
+        if (changeAction_)
+            changeAction_();
     });
-}
-
-void CheckBox::keyPressEvent(QKeyEvent* event)
-{
-    QCheckBox::keyPressEvent(event);
-    applyEnterRule(this, event);
 }
 
 RadioGroup::RadioGroup(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this))
@@ -108,6 +91,10 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+        if (doubleClickAction_)
+            doubleClickAction_();
+    });
 }
 
 QString ListBox::itemText(int n) const
@@ -124,14 +111,6 @@ void ListBox::deleteEntry(int n)
 void ListBox::setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items)
 {
     menu_ = std::move(items);
-}
-
-void ListBox::setDoubleClickAction(std::function<void()> action)
-{
-    connect(this, &QListWidget::itemDoubleClicked, this, [action = std::move(action)](QListWidgetItem*) {
-        if (action)
-            action();
-    });
 }
 
 void ListBox::contextMenuEvent(QContextMenuEvent* event)
@@ -155,20 +134,12 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(qtDateFormat());
+    followEnterRule(this);
 }
 
-void DateBox::keyPressEvent(QKeyEvent* event)
+TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent)
 {
-    QDateEdit::keyPressEvent(event);
-    applyEnterRule(this, event);
-}
-
-TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent) {}
-
-void TimeBox::keyPressEvent(QKeyEvent* event)
-{
-    QTimeEdit::keyPressEvent(event);
-    applyEnterRule(this, event);
+    followEnterRule(this);
 }
 
 } // namespace curvix::kit

@@ -19,39 +19,46 @@ class QButtonGroup;
 namespace curvix::kit
 {
 
+// Every set...Action of the kit replaces the action set before: one action per event and control.
+
 class Spinner : public QSpinBox
 {
     Q_OBJECT
   public:
     explicit Spinner(QWidget* parent = nullptr);
-    void setChangeAction(std::function<void()> action);
+    void setChangeAction(std::function<void()> action) { changeAction_ = std::move(action); }
+
+  private:
+    std::function<void()> changeAction_;
 };
 
 class ComboBox : public QComboBox
 {
     Q_OBJECT
+    Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit ComboBox(QWidget* parent = nullptr);
     /// \brief "Value": the position of the chosen item from 1, 0 when none.
     int value() const { return currentIndex() + 1; }
     void setValue(int position) { setCurrentIndex(position - 1); }
-    void setChangeAction(std::function<void()> action);
+    void setChangeAction(std::function<void()> action) { changeAction_ = std::move(action); }
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
+  private:
+    std::function<void()> changeAction_;
 };
 
 class CheckBox : public QCheckBox
 {
     Q_OBJECT
+    Q_PROPERTY(bool value READ value WRITE setValue USER true)
   public:
     explicit CheckBox(QWidget* parent = nullptr);
     bool value() const { return isChecked(); }
     void setValue(bool on) { setChecked(on); }
-    void setChangeAction(std::function<void()> action);
+    void setChangeAction(std::function<void()> action) { changeAction_ = std::move(action); }
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
+  private:
+    std::function<void()> changeAction_;
 };
 
 /// Options laid out from the group's top-left corner, each optionWidth wide, in one row or one
@@ -59,6 +66,7 @@ class CheckBox : public QCheckBox
 class RadioGroup : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit RadioGroup(QWidget* parent = nullptr);
     void setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing);
@@ -77,6 +85,7 @@ class RadioGroup : public QWidget
 class ListBox : public QListWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit ListBox(QWidget* parent = nullptr);
     /// \brief "Value": the selected entry from 1, 0 when none.
@@ -90,13 +99,14 @@ class ListBox : public QListWidget
     void deleteEntry(int n);
     /// \brief The context menu of the right mouse button: items and their actions, in order.
     void setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items);
-    void setDoubleClickAction(std::function<void()> action);
+    void setDoubleClickAction(std::function<void()> action) { doubleClickAction_ = std::move(action); }
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     std::vector<std::pair<QString, std::function<void()>>> menu_;
+    std::function<void()> doubleClickAction_;
 };
 
 /// A date entry in the kit's date format (as set when it is created) with a calendar popup.
@@ -105,9 +115,6 @@ class DateBox : public QDateEdit
     Q_OBJECT
   public:
     explicit DateBox(QWidget* parent = nullptr);
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TimeBox : public QTimeEdit
@@ -115,9 +122,6 @@ class TimeBox : public QTimeEdit
     Q_OBJECT
   public:
     explicit TimeBox(QWidget* parent = nullptr);
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace curvix::kit

@@ -2,11 +2,55 @@
 
 #include "platform/kit/settings.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace curvix::kit
 {
+
+namespace
+{
+
+bool isPlainEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+class EnterRule : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control || !enterMovesFocus() || !isPlainEnter(event))
+            return QObject::eventFilter(watched, event);
+        // The control's own handling of the key comes first (its Enter action); the focus moves
+        // after it, unless that handling destroyed the control.
+        QPointer<QWidget> alive(control);
+        static_cast<QObject*>(control)->event(event);
+        if (alive)
+            focusNextControl(control);
+        event->accept();
+        return true;
+    }
+};
+
+EnterRule* enterRule()
+{
+    static QPointer<EnterRule> rule;
+    if (!rule)
+        rule = new EnterRule(qApp);
+    return rule;
+}
+
+} // namespace
 
 bool focusNextControl(QWidget* from)
 {
@@ -24,18 +68,10 @@ bool focusNextControl(QWidget* from)
     return false;
 }
 
-bool applyEnterRule(QWidget* control, QKeyEvent* event)
+void followEnterRule(QWidget* control)
 {
-    if (!enterMovesFocus() || event->type() != QEvent::KeyPress)
-        return false;
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    if (!focusNextControl(control))
-        return false;
-    event->accept();
-    return true;
+    if (control && qApp)
+        control->installEventFilter(enterRule());
 }
 
 } // namespace curvix::kit

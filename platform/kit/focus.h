@@ -2,7 +2,6 @@
 // Moving the keyboard focus along the tab order, and the Enter rule of the text entries, check
 // boxes, combo boxes and date and time pickers.
 
-class QKeyEvent;
 class QWidget;
 
 namespace curvix::kit
@@ -12,9 +11,11 @@ namespace curvix::kit
 /// False when no other control takes the focus.
 bool focusNextControl(QWidget* from);
 
-/// \brief For the control kinds that follow the Enter rule: when the rule is on and the event is a
-/// plain Enter or Return, moves the focus on and accepts the event. Called after the control's own
-/// handling of the key. True when it moved the focus.
-bool applyEnterRule(QWidget* control, QKeyEvent* event);
+/// \brief Makes the control follow the Enter rule: while the rule is on (setEnterMovesFocus), a plain
+/// Enter or Return first goes to the control itself (its own Enter action runs), then the focus
+/// moves to the next control in tab order. One event filter, shared by every control that follows
+/// the rule, holds it; the kit's text entries, check boxes, combo boxes and date and time pickers
+/// install it when they are made.
+void followEnterRule(QWidget* control);
 
 } // namespace curvix::kit

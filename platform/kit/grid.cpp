@@ -12,7 +12,16 @@ namespace curvix::kit
 namespace
 {
 constexpr int kScrollBarWidth = 18;
-}
+
+// The scroll area makes room for its bar by the bar's size hint: a bar wider than the style's own
+// hint would lie partly outside that room, clipped at the table's right edge.
+class GridScrollBar : public QScrollBar
+{
+  public:
+    using QScrollBar::QScrollBar;
+    QSize sizeHint() const override { return {kScrollBarWidth, QScrollBar::sizeHint().height()}; }
+};
+} // namespace
 
 // The model holds only the row count and the columns; every cell text comes from the query.
 class GridModel : public QAbstractTableModel
@@ -72,9 +81,12 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setFixedWidth(kScrollBarWidth);
+    // The columns reach the bar: the last one takes what the others leave of the table's width.
+    horizontalHeader()->setStretchLastSection(true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);

@@ -21,6 +21,7 @@ struct GridColumn {
 class Grid : public QTableView
 {
     Q_OBJECT
+    Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     /// The text of cell (row, column), both counted from 1.
     using Query = std::function<QString(int row, int column)>;
@@ -44,7 +45,8 @@ class Grid : public QTableView
     /// also when n was selected already. 0 clears the selection.
     void setValue(int row);
 
-    /// \brief Runs the action whenever another row becomes the selected one (mouse, keyboard, program).
+    /// \brief Runs the action whenever another row becomes the selected one (mouse, keyboard, program);
+    /// replaces the previous action.
     void setRowChangeAction(std::function<void()> action) { rowChangeAction_ = std::move(action); }
 
   protected:

@@ -14,4 +14,5 @@
 #include "platform/kit/singleinstance.h"
 #include "platform/kit/statusbar.h"
 #include "platform/kit/textbox.h"
+#include "platform/kit/value.h"
 #include "platform/kit/window.h"

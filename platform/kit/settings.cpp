@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace curvix::kit
@@ -60,35 +61,55 @@ void applyToolTipLook()
 }
 
 // The toggle belongs to the keyboard, not to one control: one watcher on the application sees every
-// press of the key. A key event that no widget takes travels up to the parents and passes the
-// application's filters again on each of them; only its first delivery flips the toggle.
+// press of the key. One press travels: from the window system it reaches the top-level QWindow, then
+// the focus widget, and when that widget ignores it, each of its parents in turn; the application's
+// filters see it at every stop. Only its first stop flips the toggle. A stop belongs to the same
+// journey when it is the same event with the same timestamp, received further along the way; the
+// key's release ends the journey, so the next press flips again even at the same address.
 class InsertKeyWatcher : public QObject
 {
   public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            const bool travelling = key == lastEvent_ && key->timestamp() == lastTimestamp_ && widget &&
-                                    lastReceiver_ && widget != lastReceiver_ &&
-                                    widget->isAncestorOf(lastReceiver_);
-            if (!travelling)
-                flipInsertToggle();
-            lastEvent_ = key;
-            lastTimestamp_ = key->timestamp();
-            lastReceiver_ = widget;
+        if (key->key() != Qt::Key_Insert || key->modifiers() != Qt::NoModifier || key->isAutoRepeat())
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyRelease) {
+            pressOnItsWay_ = nullptr;
+            lastStop_ = nullptr;
+            return QObject::eventFilter(watched, event);
         }
+        const bool sameJourney =
+            key == pressOnItsWay_ && key->timestamp() == pressTimestamp_ && furtherAlong(lastStop_, watched);
+        if (!sameJourney) {
+            flipInsertToggle();
+            pressOnItsWay_ = key;
+            pressTimestamp_ = key->timestamp();
+        }
+        lastStop_ = watched;
         return QObject::eventFilter(watched, event);
     }
 
   private:
-    const QKeyEvent* lastEvent_ = nullptr;
-    quint64 lastTimestamp_ = 0;
-    QPointer<QWidget> lastReceiver_;
+    // Whether a key event received by `from` may next be received by `to`: from a top-level QWindow
+    // to a widget of that window, or from a widget to one of its parents.
+    static bool furtherAlong(const QObject* from, const QObject* to)
+    {
+        const auto* toWidget = qobject_cast<const QWidget*>(to);
+        if (!from || !toWidget || from == to)
+            return false;
+        if (const auto* fromWindow = qobject_cast<const QWindow*>(from))
+            return toWidget->window()->windowHandle() == fromWindow;
+        const auto* fromWidget = qobject_cast<const QWidget*>(from);
+        return fromWidget && toWidget->isAncestorOf(fromWidget);
+    }
+
+    const QKeyEvent* pressOnItsWay_ = nullptr;
+    quint64 pressTimestamp_ = 0;
+    QPointer<QObject> lastStop_;
 };
 
 } // namespace

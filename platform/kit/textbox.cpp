@@ -1,13 +1,12 @@
 #include "platform/kit/textbox.h"
 
+#include "formula/decnum.h"
 #include "platform/kit/focus.h"
 #include "platform/kit/settings.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 #include <QValidator>
-#include <cfloat>
-#include <cmath>
-#include <cstdint>
 
 namespace curvix::kit
 {
@@ -38,15 +37,15 @@ struct MaskShape {
 MaskShape shapeOf(const QString& mask)
 {
     MaskShape shape;
-    const int point = mask.indexOf('.');
+    const int point = static_cast<int>(mask.indexOf('.'));
     shape.hasPoint = point >= 0;
     shape.positions = shape.hasPoint ? point : static_cast<int>(mask.size());
     shape.decimals = shape.hasPoint ? static_cast<int>(mask.size()) - point - 1 : 0;
     return shape;
 }
 
-// While the user edits, the box holds blanks, digits, one minus and one point, with no more digits
-// (and minus) before and after the point than the mask has positions.
+// While the user edits, the box holds blanks, digits, one minus before everything else and one
+// point, with no more digits (and minus) before and after the point than the mask has positions.
 class MaskValidator : public QValidator
 {
   public:
@@ -54,17 +53,20 @@ class MaskValidator : public QValidator
     State validate(QString& input, int&) const override
     {
         const MaskShape shape = shapeOf(box_->mask());
-        int before = 0, after = 0, points = 0, minus = 0;
+        int before = 0, after = 0, points = 0;
+        bool seenSomething = false;
         for (QChar c : input) {
             if (c == ' ')
                 continue;
+            const bool first = !seenSomething;
+            seenSomething = true;
             if (c == '.') {
                 if (++points > 1 || !shape.hasPoint)
                     return Invalid;
                 continue;
             }
             if (c == '-') {
-                if (++minus > 1 || points > 0)
+                if (!first)
                     return Invalid;
             } else if (!c.isDigit() || c.unicode() > 127) {
                 return Invalid;
@@ -78,6 +80,26 @@ class MaskValidator : public QValidator
     const MaskedBox* box_;
 };
 
+// Of a box's text only the digits, the point and the minus sign count.
+std::string numberPart(const QString& text)
+{
+    std::string kept;
+    for (QChar c : text)
+        if ((c.isDigit() && c.unicode() < 128) || c == '.' || c == '-')
+            kept += static_cast<char>(c.unicode());
+    return kept;
+}
+
+QString laidOut(double value, const QString& mask)
+{
+    return QString::fromStdString(DNMASK(DECNUM::fromDouble(value), mask.toStdString()));
+}
+
+bool isNumberCharacter(QChar c)
+{
+    return (c.isDigit() && c.unicode() < 128) || c == '-' || c == '+' || c == '.';
+}
+
 } // namespace
 
 // ---- TextBox ------------------------------------------------------------------------------
@@ -85,6 +107,7 @@ class MaskValidator : public QValidator
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     watchInsertKey();
+    followEnterRule(this);
 }
 
 void TextBox::setTextColor(const QColor& color)
@@ -109,7 +132,6 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
-    applyEnterRule(this, event);
 }
 
 void TextBox::focusInEvent(QFocusEvent* event)
@@ -125,8 +147,10 @@ MaskedBox::MaskedBox(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new MaskValidator(this));
     watchInsertKey();
+    followEnterRule(this);
     setAlignment(Qt::AlignLeft);
     setValue(0);
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
 }
 
 void MaskedBox::setMask(const QString& mask)
@@ -136,69 +160,16 @@ void MaskedBox::setMask(const QString& mask)
     setValue(current);
 }
 
-QString MaskedBox::layout(double value, const QString& mask)
-{
-    const MaskShape shape = shapeOf(mask);
-    QString stars = mask;
-    stars.replace('9', '*');
-    if (!std::isfinite(value))
-        return stars;
-    const double scale = std::pow(10.0, shape.decimals);
-    // Half away from zero on the decimal digits the number shows: the nudge lifts 1.005 (stored as
-    // 1.00499999...) to the 1.01 its text promises.
-    const double scaled = std::round(std::fabs(value) * scale * (1.0 + 4 * DBL_EPSILON));
-    if (scaled >= 9.0e15)
-        return stars;
-    const auto units = static_cast<std::int64_t>(scaled);
-    const auto whole = units / static_cast<std::int64_t>(scale);
-    const auto fraction = units % static_cast<std::int64_t>(scale);
-    QString text = QString::number(whole);
-    if (units != 0 && value < 0)
-        text.prepend('-');
-    if (text.size() > shape.positions)
-        return stars;
-    text = text.rightJustified(shape.positions, ' ');
-    if (shape.hasPoint)
-        text += '.' + QString::number(fraction).rightJustified(shape.decimals, '0');
-    return text;
-}
-
-double MaskedBox::read(const QString& text)
-{
-    QString kept;
-    for (QChar c : text)
-        if ((c.isDigit() && c.unicode() < 128) || c == '.' || c == '-')
-            kept += c;
-    // The number at the start: an optional minus, digits, an optional point and digits.
-    int i = 0;
-    bool negative = false;
-    if (i < kept.size() && kept[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    QString digits;
-    while (i < kept.size() && kept[i].isDigit())
-        digits += kept[i++];
-    if (i < kept.size() && kept[i] == '.') {
-        digits += kept[i++];
-        while (i < kept.size() && kept[i].isDigit())
-            digits += kept[i++];
-    }
-    bool ok = false;
-    const double magnitude = digits.toDouble(&ok);
-    if (!ok)
-        return 0.0;
-    return negative && magnitude != 0 ? -magnitude : magnitude;
-}
-
 double MaskedBox::value() const
 {
-    return read(layout(read(text()), mask_));
+    const DECNUM typed = DNVAL(numberPart(text()));
+    return DNVAL(DNMASK(typed, mask_.toStdString())).toDouble();
 }
 
 void MaskedBox::setValue(double value)
 {
-    setText(layout(value, mask_));
+    setText(laidOut(value, mask_));
+    edited_ = false;
 }
 
 void MaskedBox::setTextColor(const QColor& color)
@@ -212,20 +183,66 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
-    applyEnterRule(this, event);
+    const QString typed = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!plain || isReadOnly() || typed.size() != 1 || !isNumberCharacter(typed[0])) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar c = typed[0];
+    event->accept();
+    if (c == '.' && !shapeOf(mask_).hasPoint)
+        return;
+    if (!edited_ && !hasSelectedText() && cursorPosition() == 0) {
+        // The laid-out number gives way to the one being typed.
+        setText(QString());
+        edited_ = true;
+    }
+    const auto point = text().indexOf('.');
+    if (c == '.' && point >= 0 && !hasSelectedText()) {
+        setCursorPosition(static_cast<int>(point) + 1);
+        return;
+    }
+    if (c == '+') // a plus sign adds nothing to the number
+        return;
+    insert(QString(c));
+    edited_ = true;
 }
 
 void MaskedBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    edited_ = false;
+    if (event->reason() != Qt::MouseFocusReason) {
+        runGotFocusAction();
+        return;
+    }
+    // The click that gave the focus places the caret after this; the action runs after the click.
+    // Should no click follow (focus given in the mouse's name), it runs from the loop.
+    actionAfterClick_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (actionAfterClick_)
+            runGotFocusAction();
+    });
+}
+
+void MaskedBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (actionAfterClick_)
+        runGotFocusAction();
+}
+
+void MaskedBox::runGotFocusAction()
+{
+    actionAfterClick_ = false;
     if (gotFocusAction_)
         gotFocusAction_();
 }
 
 void MaskedBox::focusOutEvent(QFocusEvent* event)
 {
-    setValue(read(text()));
+    setValue(DNVAL(numberPart(text())).toDouble());
     QLineEdit::focusOutEvent(event);
 }
 

@@ -23,7 +23,7 @@ class TextBox : public QLineEdit
     void setCaretPos(int position) { setCursorPosition(position); }
 
     void setTextColor(const QColor& color);
-    /// \brief Runs the action each time the box gets the keyboard focus.
+    /// \brief Runs the action each time the box gets the keyboard focus; replaces the previous one.
     void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
 
   protected:
@@ -35,12 +35,17 @@ class TextBox : public QLineEdit
 };
 
 /// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
-/// after it. While editing, the box takes no more digits before and after the point than the mask
-/// has positions, and a minus sign takes one of the positions before it. Leaving the box lays its
-/// text out by the mask again.
+/// after it, in the layout of the program's number texts (DNMASK). Typing works as in the classic
+/// masked numeric boxes: while the box shows its laid-out number, a digit, sign or point typed with
+/// the caret at the start begins a new number; a point typed where the text has one already moves
+/// the caret to the decimals. The box takes no more digits before and after the point than the mask
+/// has positions, and a minus sign, only first, takes one of the positions before it. Leaving the
+/// box lays its text out by the mask again. A click that gives the box the focus runs the got-focus
+/// action after the click has placed the caret, so that the action has the last word.
 class MaskedBox : public QLineEdit
 {
     Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue USER true)
   public:
     explicit MaskedBox(QWidget* parent = nullptr);
 
@@ -55,23 +60,22 @@ class MaskedBox : public QLineEdit
     void setValue(double value);
 
     void setTextColor(const QColor& color);
-    /// \brief Runs the action each time the box gets the keyboard focus.
+    /// \brief Runs the action each time the box gets the keyboard focus; replaces the previous one.
     void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
-
-    /// \brief The number laid out by a mask: right-aligned digits, rounded half away from zero to the
-    /// mask's decimals; asterisks in every digit position (the point kept) when it does not fit.
-    static QString layout(double value, const QString& mask);
-    /// \brief The number at the start of a text made of its digits, point and minus sign only.
-    static double read(const QString& text);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    void runGotFocusAction();
+
     QString mask_ = "99999.99";
     std::function<void()> gotFocusAction_;
+    bool edited_ = false;           // typed into since the box last showed its laid-out number
+    bool actionAfterClick_ = false; // focus came by a click: the action waits for the click
 };
 
 } // namespace curvix::kit

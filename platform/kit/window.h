@@ -45,6 +45,11 @@ struct WindowDefinition {
 /// \brief Folds a window or control name for case-blind comparison.
 std::string foldName(std::string_view name);
 
+// One class for the main window and the modal kind, on QWidget rather than QDialog: a QDialog
+// closes on Escape and presses its default button on Enter (its push buttons become auto-default),
+// which the program's windows must not do, since Enter moves the focus (see followEnterRule) and
+// Escape does nothing. A modal window runs its own nested QEventLoop in activate(), which is what
+// QDialog::exec() would do, and release() ends it.
 class Window : public QWidget
 {
     Q_OBJECT

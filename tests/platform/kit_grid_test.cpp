@@ -5,6 +5,7 @@
 #include "platform/kit/window.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
@@ -56,7 +57,31 @@ TEST_F(GridTest, CellsComeFromTheQueryCountedFromOne)
                 Qt::AlignRight);
     EXPECT_EQ(grid_->model()->index(4, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
     EXPECT_EQ(grid_->columnWidth(0), 50);
-    EXPECT_EQ(grid_->columnWidth(3), 80);
+    EXPECT_EQ(grid_->columnWidth(2), 80);
+}
+
+// The bar lies whole inside the table's frame at its right edge, and the columns reach it with no
+// strip between: the last column takes what the others leave.
+TEST_F(GridTest, ScrollBarIsWholeAndTheColumnsMeetIt)
+{
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    const QScrollBar* bar = grid_->verticalScrollBar();
+    const QRect barRect(bar->mapTo(grid_, QPoint(0, 0)), bar->size());
+    const QRect inside = grid_->rect().adjusted(grid_->frameWidth(), grid_->frameWidth(),
+                                                -grid_->frameWidth(), -grid_->frameWidth());
+    EXPECT_EQ(barRect.width(), 18);
+    EXPECT_TRUE(inside.contains(barRect)) << "bar " << barRect.x() << ".." << barRect.right();
+    EXPECT_EQ(barRect.right(), inside.right());
+    // What of the bar the table shows: all of it (its own parent clips it otherwise).
+    EXPECT_EQ(bar->visibleRegion().boundingRect(), bar->rect());
+    const QWidget* viewport = grid_->viewport();
+    EXPECT_EQ(viewport->geometry().right() + 1, barRect.left());
+    EXPECT_EQ(grid_->columnViewportPosition(3) + grid_->columnWidth(3), viewport->width())
+        << "the last column ends where the bar begins";
+    EXPECT_EQ(grid_->columnWidth(3), 83);
+    for (int column : {0, 1, 2})
+        EXPECT_EQ(grid_->columnWidth(column), column == 0 ? 50 : column == 1 ? 70 : 80) << column;
 }
 
 TEST_F(GridTest, DrawingAsksOnlyForTheVisibleRows)

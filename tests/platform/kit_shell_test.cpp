@@ -58,31 +58,19 @@ TEST(ShellOpen, FilesAreTakenFromTheCurrentFolderAndAddressesAsGiven)
     EXPECT_FALSE(shellOpen(""));
 }
 
-struct BoxSeen {
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool onTop = false;
-    int buttons = 0;
-};
-
 // Opens a box, records what it shows and presses its real "OK".
-template <class Open> BoxSeen seeBox(Open open)
+template <class Open> test::SeenBox seeBox(Open open)
 {
     test::Watchdog watchdog(5000);
-    BoxSeen seen;
-    test::whenModal([&seen](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            seen = {box->windowTitle(), box->text(), box->icon(),
-                    bool(box->windowFlags() & Qt::WindowStaysOnTopHint), int(box->buttons().size())};
-        QTest::mouseClick(test::findButton(modal, "OK"), Qt::LeftButton);
-    });
+    test::BoxRecorder recorder("OK");
     open();
-    return seen;
+    EXPECT_EQ(recorder.boxes().size(), 1u);
+    return recorder.boxes().empty() ? test::SeenBox{} : recorder.boxes().front();
 }
 
 TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
 {
-    const BoxSeen seen =
+    const test::SeenBox seen =
         seeBox([] { stopBox(QString::fromUtf8("Программа уже запущена"), QString::fromUtf8("Стоп"), true); });
     EXPECT_EQ(seen.title, QString::fromUtf8("Стоп"));
     EXPECT_EQ(seen.text, QString::fromUtf8("Программа уже запущена"));
@@ -93,7 +81,7 @@ TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
 
 TEST(KitBoxes, InformationBoxHasTheInformationIcon)
 {
-    const BoxSeen seen = seeBox([] {
+    const test::SeenBox seen = seeBox([] {
         infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""),
                 QString::fromUtf8("Внимание"));
     });

@@ -1,3 +1,4 @@
+#include "formula/decnum.h"
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
@@ -43,7 +44,10 @@ class MaskLayoutTest : public ::testing::TestWithParam<LayoutCase>
 
 TEST_P(MaskLayoutTest, NumberIsRightAlignedWithTheMasksDecimals)
 {
-    EXPECT_EQ(MaskedBox::layout(GetParam().value, GetParam().mask).toStdString(), GetParam().text);
+    MaskedBox box;
+    box.setMask(GetParam().mask);
+    box.setValue(GetParam().value);
+    EXPECT_EQ(box.text().toStdString(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +60,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{1000, "999.99", "***.**"}, LayoutCase{999.995, "999.99", "***.**"},
                       LayoutCase{1.005, "999.99", "  1.01"}, LayoutCase{0.125, "999.99", "  0.13"},
                       LayoutCase{-0.125, "999.99", " -0.13"}, LayoutCase{-0.001, "999.99", "  0.00"},
-                      LayoutCase{1.0 / 0.0, "999.99", "***.**"}, LayoutCase{0.0 / 0.0, "999.99", "***.**"}));
+                      LayoutCase{1.0 / 0.0, "999.99", "***.**"}, LayoutCase{0.0 / 0.0, "999.99", "***.**"},
+                      LayoutCase{8657.505, "99999.99", " 8657.50"}, LayoutCase{2.675, "999.99", "  2.68"},
+                      LayoutCase{8.995, "999.99", "  9.00"}, LayoutCase{-0.005, "999.99", " -0.01"}));
+
+// The box and every other number text of the program share one layout: a sweep over values of three
+// decimals, where rounding rules part ways, through both masks.
+TEST(MaskedBox, ShowsEveryNumberAsTheProgramsNumberTextsDo)
+{
+    for (const char* mask : {"99999.99", "999.99"}) {
+        MaskedBox box;
+        box.setMask(mask);
+        int differing = 0;
+        for (int thousandths = -100000; thousandths <= 100000; thousandths += 7) {
+            for (double whole : {0.0, 8000.0, -900.0}) {
+                const double value = whole + thousandths / 1000.0;
+                box.setValue(value);
+                const std::string expected = DNMASK(DECNUM::fromDouble(value, 3), mask);
+                if (box.text().toStdString() != expected && ++differing <= 5)
+                    ADD_FAILURE() << value << " by " << mask << ": box \"" << box.text().toStdString()
+                                  << "\", number texts \"" << expected << '"';
+            }
+        }
+        EXPECT_EQ(differing, 0) << mask;
+    }
+}
 
 struct ValueCase {
     const char* text; // what the box holds when "Value" is read
@@ -148,6 +176,101 @@ TEST_F(MaskedBoxTyping, NoMoreDigitsThanTheMaskHasPositions)
     box_->selectAll();
     QTest::keyClicks(box_, "a1.-b2");
     EXPECT_EQ(box_->text(), "1.2") << "letters, and a minus after the point, are refused";
+    box_->selectAll();
+    QTest::keyClicks(box_, "3-4");
+    EXPECT_EQ(box_->text(), "34") << "a minus only first";
+}
+
+// What a user of masked numeric boxes types, from the box showing its laid-out start value with the
+// caret at its start (as the focus leaves it), to what it shows and holds after Tab.
+struct EntryCase {
+    const char* mask;
+    double start;
+    const char* keys; // typed as they stand; '<' is Backspace, '>' Delete, '[' Home, ']' End, '*' select all
+    const char* shown;
+    double value;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << '"' << c.keys << "\" into " << c.start << " by " << c.mask;
+}
+
+class MaskedBoxEntry : public MaskedBoxTyping, public ::testing::WithParamInterface<EntryCase>
+{
+};
+
+TEST_P(MaskedBoxEntry, TypedNumberReplacesTheShownOne)
+{
+    const EntryCase& c = GetParam();
+    box_->setMask(c.mask);
+    box_->setValue(c.start);
+    box_->setGotFocusAction([this] { box_->setCursorPosition(0); });
+    other_->setFocus();
+    QTest::keyClick(other_, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box_);
+    ASSERT_EQ(box_->cursorPosition(), 0);
+    for (const char key : std::string(c.keys)) {
+        switch (key) {
+        case '<':
+            QTest::keyClick(box_, Qt::Key_Backspace);
+            break;
+        case '>':
+            QTest::keyClick(box_, Qt::Key_Delete);
+            break;
+        case '[':
+            QTest::keyClick(box_, Qt::Key_Home);
+            break;
+        case ']':
+            QTest::keyClick(box_, Qt::Key_End);
+            break;
+        case '*':
+            box_->selectAll();
+            break;
+        default:
+            QTest::keyClicks(box_, QString(QChar(key)));
+        }
+    }
+    QTest::keyClick(box_, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), box_);
+    EXPECT_EQ(box_->text().toStdString(), c.shown);
+    EXPECT_DOUBLE_EQ(box_->value(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MaskedBoxEntry,
+    ::testing::Values(
+        EntryCase{"99999.99", -2, "-1", "   -1.00", -1.0},   // a sign begins a new number
+        EntryCase{"99999.99", -2, "-1.5", "   -1.50", -1.5}, // the point, then its decimals
+        EntryCase{"99999.99", 2, "7", "    7.00", 7.0},      // a digit begins a new number
+        EntryCase{"999.99", 0.1, "0.5", "  0.50", 0.5},
+        EntryCase{"999.99", 0.1, ".25", "  0.25", 0.25},         // a point begins one too
+        EntryCase{"999.99", 0.1, "+3", "  3.00", 3.0},           // a plus sign adds nothing
+        EntryCase{"99999.99", -2, "12.5[.7", "   12.75", 12.75}, // the point moves to the decimals
+        EntryCase{"99999.99", -2, "123<<4", "   14.00", 14.0},   // Backspace edits the new number
+        EntryCase{"99999.99", -2, "25[>", "    5.00", 5.0},      // Delete too
+        EntryCase{"99999.99", -2, "]<<5", "   -2.50", -2.5},     // the shown number edited at its end
+        EntryCase{"99999.99", 2, "*-8", "   -8.00", -8.0},       // a selection is replaced
+        EntryCase{"99999.99", 2, "", "    2.00", 2.0},           // nothing typed: nothing changes
+        EntryCase{"99999.99", 2, "123456", "12345.00", 12345.0},
+        EntryCase{"999.99", 0.1, "-", "  0.00", 0.0}));
+
+TEST_F(MaskedBoxTyping, AClickThatGivesTheFocusLeavesTheCaretWhereTheGotFocusActionPutsIt)
+{
+    box_->setGotFocusAction([this] { box_->setCursorPosition(0); });
+    box_->setValue(-2);
+    other_->setFocus();
+    QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(box_->width() - 5, box_->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box_);
+    EXPECT_EQ(box_->cursorPosition(), 0);
+    QTest::keyClicks(box_, "-1");
+    QTest::keyClick(box_, Qt::Key_Tab);
+    EXPECT_EQ(box_->text(), " -1.00");
+    // Once the box has the focus, a click places the caret as usual.
+    box_->setFocus();
+    QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(box_->width() - 3, box_->height() / 2));
+    EXPECT_EQ(box_->cursorPosition(), box_->text().size());
 }
 
 TEST_F(MaskedBoxTyping, GotFocusActionRuns)
@@ -254,6 +377,24 @@ TEST_F(TextBoxTyping, InsertKeyFlipsTheToggleWhereverTheFocusIs)
     button->show();
     QTest::keyClick(button, Qt::Key_Insert);
     EXPECT_FALSE(insertToggle()) << "a control that ignores the key passes it to its window: one flip";
+}
+
+TEST_F(TextBoxTyping, InsertKeyFromTheWindowSystemFlipsTheToggleOncePerPress)
+{
+    // From the window system a press reaches the top-level window first, then the focus widget.
+    setInsertToggle(true);
+    other_->setText("2+x");
+    other_->setCursorPosition(0);
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Insert);
+    EXPECT_FALSE(insertToggle());
+    QTest::keyClick(window_->windowHandle(), Qt::Key_5);
+    EXPECT_EQ(other_->text(), "5+x");
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Insert);
+    EXPECT_TRUE(insertToggle());
+    QTest::keyPress(window_->windowHandle(), Qt::Key_Insert);
+    QTest::keyPress(window_->windowHandle(), Qt::Key_Insert, Qt::NoModifier);
+    QTest::keyRelease(window_->windowHandle(), Qt::Key_Insert);
+    EXPECT_TRUE(insertToggle()) << "two presses without a release between them: two flips";
 }
 
 TEST_F(TextBoxTyping, TypingAndPastingStopAt255Characters)

@@ -203,6 +203,25 @@ TEST(ModalWindow, ClosingByTheWindowManagerReleasesIt)
     EXPECT_EQ(window("WinClose"), nullptr);
 }
 
+// Two boxes of the program's own kind, one after the other: each is recorded with its text and
+// answered by a real click on its button, which releases it.
+TEST(ModalWindow, EachBoxIsRecordedAndAnsweredByItsButton)
+{
+    test::Watchdog watchdog(5000);
+    test::BoxRecorder recorder("Ok");
+    for (const char* text : {"first", "second"}) {
+        Window* box = Window::define(definition("WinBox", 300, 200));
+        box->add<Label>("lblMess", QRect(10, 10, 200, 25))->setText(text);
+        box->add<Button>("ButOk", QRect(10, 50, 80, 25))->setText("Ok");
+        box->find<Button>("ButOk")->setAction([box] { box->release(); });
+        box->activate();
+    }
+    ASSERT_EQ(recorder.boxes().size(), 2u);
+    EXPECT_EQ(recorder.boxes()[0].text, "first");
+    EXPECT_EQ(recorder.boxes()[1].text, "second");
+    EXPECT_EQ(recorder.boxes()[1].buttons, 1);
+}
+
 TEST(ModalWindow, FirstControlInTabOrderTakesTheFocus)
 {
     test::Watchdog watchdog(5000);

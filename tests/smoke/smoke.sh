@@ -2,11 +2,13 @@
 # Starts the real program under a virtual X server, finds its main window by its caption and
 # closes it as a window manager would; the program must end with exit code 0. On the way: a
 # second start from the same path is refused with its stop box and exit code 0, while a copy
-# at another path runs.
+# at another path runs; and keys typed through the X server reach the fields as a user types
+# them: the Insert key switches formula field 1 to overwriting, a bound typed as "-1" and Tab
+# starts the plot at -1.0, read back from the exported page.
 #   smoke.sh <curvix binary> <closewindow binary>
 set -uo pipefail
 
-session() { # <work folder> <closewindow binary>, run inside the virtual X server
+inside_x() { # <work folder> <closewindow binary>, run inside the virtual X server
   local work=$1 closer=$2
   fail() { echo "FAIL: $*"; kill "${pids[@]}" 2>/dev/null; exit 1; }
   pids=()
@@ -39,6 +41,19 @@ session() { # <work folder> <closewindow binary>, run inside the virtual X serve
     code="no end within 30 s"
   }
 
+  # Waits until the file exists and holds the text (a fixed string), at most 60 s.
+  wait_for_text() { # <file> <text>
+    for _ in $(seq 600); do
+      grep -aqF -- "$2" "$1" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  # A click at a point of the main window's client area (no window manager: no frame around it).
+  click() { # <x> <y>
+    xdotool mousemove --sync --window "$main" "$1" "$2" click 1
+  }
+
   cd "$work"
   "$work/a/curvix" & first=$!; pids+=("$first")
   main=$(find_window "$first" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
@@ -56,6 +71,36 @@ session() { # <work folder> <closewindow binary>, run inside the virtual X serve
   wait_for_end "$copy"
   [ "$code" = 0 ] || fail "the copy ended with '$code'"
 
+  # Formula field 1: "2+x", Home, Insert (the toggle goes off), "5" overwrites the "2".
+  click 150 512
+  xdotool type --delay 60 '2+x'
+  xdotool key --delay 60 Home Insert
+  xdotool type --delay 60 '5'
+  # The lower bound: a click puts the caret at the start, "-1" begins a new number, Tab leaves.
+  click 235 582
+  xdotool type --delay 60 -- '-1'
+  xdotool key --delay 60 Tab
+  # Plot, then save: the clicks are handled one after the other, the page is written before the
+  # box that says so.
+  click 736 582
+  click 887 582
+  page="$work/a/GRAPH/Graph.html"
+  wait_for_text "$page" '</HTML>' || fail "no exported page"
+  row='<td  width="40" align="center">1</td><td  width="50" align="Center">-1.0</td>'
+  row+='<td  width="270" align="center">4.00</td>'
+  grep -aqF '<td  width="270" align="center">5+x</td>' "$page" ||
+    fail "formula 1 is not 5+x: $(grep -a -m 1 'class="tblh"' "$page")"
+  grep -aqF "$row" "$page" || fail "the plot does not start at -1.0: $(grep -a -m 1 'class="tblr"' "$page")"
+  # The saved message: the program's other visible window, closed as a window manager would.
+  box=""
+  for _ in $(seq 300); do
+    box=$(xdotool search --all --onlyvisible --pid "$first" --name '' 2>/dev/null | grep -vx "$main" | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no saved message"
+  "$closer" "$box" || fail "cannot close the saved message"
+
   "$closer" "$main" || fail "cannot close the main window"
   wait_for_end "$first"
   [ "$code" = 0 ] || fail "closing the main window ended with '$code'"
@@ -65,8 +110,8 @@ session() { # <work folder> <closewindow binary>, run inside the virtual X serve
   [ -d "$work/a/GRAPH" ] || fail "no export folder beside the program"
   echo "smoke test passed"
 }
-if [ "${1:-}" = --session ]; then
-  session "$2" "$3"
+if [ "${1:-}" = --inside-x ]; then
+  inside_x "$2" "$3"
   exit
 fi
 
@@ -80,4 +125,4 @@ closer=$(realpath "$2")
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 # xvfb-run runs its command through sh, which drops exported shell functions: call this script.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$work" "$closer"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer"

@@ -1,19 +1,21 @@
 #include "tests/support/modal.h"
 
+#include "tests/support/polling.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace curvix::test
 {
 
 namespace
 {
-constexpr int kPollMilliseconds = 10;
-
 QWidget* openModal()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -34,17 +36,13 @@ void closeAllModals()
 
 void whenModal(std::function<void(QWidget*)> action)
 {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(kPollMilliseconds);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+    pollFromLoop([action = std::move(action)] {
         QWidget* modal = openModal();
         if (!modal)
-            return;
-        timer->stop();
-        timer->deleteLater();
+            return false;
         action(modal);
+        return true;
     });
-    timer->start();
 }
 
 QAbstractButton* findButton(QWidget* window, const QString& nameOrText)
@@ -75,6 +73,60 @@ void pressWhenModal(const QString& nameOrText)
 void closeWhenModal()
 {
     whenModal([](QWidget* modal) { modal->close(); });
+}
+
+QString boxText(QWidget* box)
+{
+    if (auto* message = qobject_cast<QMessageBox*>(box))
+        return message->text();
+    QStringList texts;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            texts << label->text();
+    return texts.join('\n');
+}
+
+// The recorder's poll lives as long as the recorder: the shared flag tells the loop's timer that
+// the recorder is gone.
+struct BoxRecorder::Impl {
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    QPointer<QWidget> lastAnswered;
+};
+
+BoxRecorder::BoxRecorder(QString answer, std::function<void(QWidget*)> whileOpen) : impl_(new Impl)
+{
+    pollFromLoop([this, alive = impl_->alive, answer, whileOpen] {
+        if (!*alive)
+            return true;
+        QWidget* modal = openModal();
+        // A box stays the active modal window until the click's release has been handled.
+        if (!modal || modal == impl_->lastAnswered)
+            return false;
+        impl_->lastAnswered = modal;
+        const auto* message = qobject_cast<QMessageBox*>(modal);
+        int buttons = 0;
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+            buttons += b->isVisible() ? 1 : 0;
+        boxes_.push_back({modal->windowTitle(), boxText(modal),
+                          message ? message->icon() : QMessageBox::NoIcon,
+                          bool(modal->windowFlags() & Qt::WindowStaysOnTopHint), buttons});
+        if (whileOpen)
+            whileOpen(modal);
+        QAbstractButton* button = findButton(modal, answer);
+        if (!button) {
+            ADD_FAILURE() << "no button " << answer.toStdString() << " in the box";
+            modal->close();
+            return false;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        return false;
+    });
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    *impl_->alive = false;
+    delete impl_;
 }
 
 struct Watchdog::Impl {
