@@ -5,6 +5,7 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
@@ -188,6 +189,8 @@ void DatePicker::showCalendar()
         auto* layout = new QVBoxLayout(popup_);
         layout->setContentsMargins(0, 0, 0, 0);
         calendar_ = new QCalendarWidget(popup_);
+        // The program speaks Russian whatever the desktop's language: month and day names too.
+        calendar_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         layout->addWidget(calendar_);
         connect(calendar_, &QCalendarWidget::activated, this, &DatePicker::pick);
