@@ -131,6 +131,10 @@ TEST(InputRecLayout, TheFormulaListCall)
         EXPECT_EQ(ok->faceColor(), QColor(220, 220, 224));
         ASSERT_NE(win->focusWidget(), nullptr);
         EXPECT_EQ(win->focusWidget()->objectName(), "Label_1") << "the first caption takes the focus";
+        EXPECT_EQ(need(win, "Label_1")->palette().color(QPalette::Window), QColor(210, 212, 216));
+        EXPECT_EQ(win->palette().color(QPalette::Window), QColor(210, 212, 216));
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(win->focusWidget(), box) << "Tab goes on from the caption to its control";
         box->selectAll();
         QTest::keyClicks(box, "Sin(x)");
         press(win, "BUTTON_1");
