@@ -422,7 +422,7 @@ std::vector<InputValue> INPUTREC(const InputRecRequest& request)
     }
     win->endDefinition();
     if (!dialog.rows.empty()) {
-        // The first caption holds the focus, so that no entry is edited before the user picks one.
+        // A caption takes no focus of its own; the first one is given it, and Tab goes on from there.
         dialog.rows.front().caption->setFocusPolicy(Qt::ClickFocus);
         dialog.rows.front().caption->setFocus(Qt::OtherFocusReason);
     }
