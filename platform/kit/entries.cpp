@@ -1,0 +1,229 @@
+#include "platform/kit/entries.h"
+
+#include "platform/kit/focus.h"
+#include "platform/kit/settings.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace curvix::kit
+{
+
+// ---- MemoBox ------------------------------------------------------------------------------
+
+MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // Enter starts a new line; Tab keeps moving along the tab order.
+    setTabChangesFocus(true);
+    setScrollBars(false, false);
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::enforceMaxLength);
+}
+
+QString MemoBox::value() const
+{
+    return toPlainText().replace('\n', QStringLiteral("\r\n"));
+}
+
+void MemoBox::setValue(const QString& value)
+{
+    QString lines = value;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    setPlainText(lines);
+}
+
+void MemoBox::setScrollBars(bool horizontal, bool vertical)
+{
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void MemoBox::setMaxLength(int characters)
+{
+    maxLength_ = characters > 0 ? characters : 0;
+    enforceMaxLength();
+}
+
+void MemoBox::enforceMaxLength()
+{
+    if (maxLength_ == 0)
+        return;
+    const QString text = toPlainText();
+    if (text.size() <= maxLength_)
+        return;
+    // What goes beyond the limit is dropped where it was typed or pasted: the caret tells where.
+    QTextCursor cursor = textCursor();
+    const int excess = static_cast<int>(text.size()) - maxLength_;
+    const int end = cursor.position();
+    const int start = std::max(0, end - excess);
+    cursor.setPosition(start);
+    cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
+// ---- PasswordBox, CharMaskBox -------------------------------------------------------------
+
+PasswordBox::PasswordBox(QWidget* parent) : QLineEdit(parent)
+{
+    setEchoMode(QLineEdit::Password);
+    followEnterRule(this);
+}
+
+CharMaskBox::CharMaskBox(QWidget* parent) : QLineEdit(parent)
+{
+    followEnterRule(this);
+}
+
+// ---- ButtonBox ----------------------------------------------------------------------------
+
+ButtonBox::ButtonBox(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this))
+{
+    button_->setText(QStringLiteral("..."));
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setCursor(Qt::ArrowCursor);
+    followEnterRule(this);
+    connect(button_, &QToolButton::clicked, this, [this] {
+        if (action_)
+            action_();
+    });
+}
+
+void ButtonBox::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    const int side = std::max(height() - 4, 1);
+    button_->setGeometry(width() - side - 2, 2, side, side);
+    setTextMargins(0, 0, side + 2, 0);
+}
+
+// ---- DateTextBox --------------------------------------------------------------------------
+
+DateTextBox::DateTextBox(QWidget* parent) : QLineEdit(parent)
+{
+    setInputMask(maskOf(dateFormat()));
+    followEnterRule(this);
+}
+
+QString DateTextBox::maskOf(const std::string& format)
+{
+    QString mask = QString::fromStdString(format);
+    for (QChar& c : mask)
+        if (c.isLetter())
+            c = '9';
+    return mask;
+}
+
+QDate DateTextBox::value() const
+{
+    return QDate::fromString(text(), qtDateFormat());
+}
+
+void DateTextBox::setValue(const QDate& date)
+{
+    setText(date.isValid() ? date.toString(qtDateFormat()) : QString());
+}
+
+// ---- DatePicker ---------------------------------------------------------------------------
+
+DatePicker::DatePicker(QWidget* parent) : QToolButton(parent)
+{
+    setArrowType(Qt::DownArrow);
+    setFocusPolicy(Qt::StrongFocus);
+    date_ = QDate::currentDate();
+    connect(this, &QToolButton::clicked, this, &DatePicker::showCalendar);
+    followEnterRule(this);
+}
+
+DatePicker::~DatePicker()
+{
+    delete popup_;
+}
+
+void DatePicker::setValue(const QDate& date)
+{
+    if (date == date_)
+        return;
+    date_ = date;
+    emit valueChanged(date_);
+}
+
+void DatePicker::setCalendarColours(const QColor& text, const QColor& titleText,
+                                    const QColor& titleBackground)
+{
+    text_ = text;
+    titleText_ = titleText;
+    titleBackground_ = titleBackground;
+}
+
+QCalendarWidget* DatePicker::calendar() const
+{
+    return popup_ && popup_->isVisible() ? calendar_ : nullptr;
+}
+
+void DatePicker::showCalendar()
+{
+    if (!popup_) {
+        popup_ = new QWidget(nullptr, Qt::Popup);
+        popup_->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* layout = new QVBoxLayout(popup_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        calendar_ = new QCalendarWidget(popup_);
+        // The program speaks Russian whatever the desktop's language: month and day names too.
+        calendar_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        layout->addWidget(calendar_);
+        connect(calendar_, &QCalendarWidget::activated, this, &DatePicker::pick);
+        connect(calendar_, &QCalendarWidget::clicked, this, &DatePicker::pick);
+    }
+    QTextCharFormat dates;
+    dates.setForeground(text_);
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        calendar_->setWeekdayTextFormat(static_cast<Qt::DayOfWeek>(day), dates);
+    calendar_->setHeaderTextFormat(dates);
+    const QString title = QStringLiteral("rgb(%1,%2,%3)")
+                              .arg(titleBackground_.red())
+                              .arg(titleBackground_.green())
+                              .arg(titleBackground_.blue());
+    const QString titleText = titleText_.name();
+    calendar_->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background-color: %1; }"
+                                            "#qt_calendar_navigationbar QToolButton { color: %2; background: "
+                                            "transparent; }"
+                                            "#qt_calendar_navigationbar QSpinBox { color: %2; }")
+                                 .arg(title, titleText));
+    if (date_.isValid())
+        calendar_->setSelectedDate(date_);
+    popup_->setFont(font());
+    popup_->adjustSize();
+    const QPoint below = mapToGlobal(QPoint(width() - popup_->width(), height()));
+    popup_->move(below);
+    popup_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+void DatePicker::pick(const QDate& date)
+{
+    if (popup_)
+        popup_->hide();
+    if (date == date_)
+        return;
+    setValue(date);
+    if (changeAction_)
+        changeAction_();
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 ||
+        (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        showCalendar();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
+} // namespace curvix::kit
