@@ -1,6 +1,7 @@
 #include "app/wingra.h"
 
 #include "app/drawgra.h"
+#include "app/graphparam.h"
 #include "app/movepoint.h"
 #include "app/savegrahtml.h"
 #include "platform/kit/kit.h"
@@ -181,8 +182,13 @@ kit::Window* buildWinGra(AppState& state)
     addNumericBox(w, "txtStep", QRect(485, 570, 80, 25), "999.99", 0.1,
                   QString::fromUtf8("Шаг изменения  аргумента"));
 
-    // The parameters dialog and the functions palette are not built yet: their buttons do nothing.
-    addCommandButton(w, "ButParam", 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", {});
+    // The parameters dialog; once it has closed, the marker follows element 6 and is placed again.
+    addCommandButton(w, "ButParam", 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", [&state, w] {
+        GRAPHPARAM(state, {.labels = {w->find<kit::Label>("LblLineV"), w->find<kit::Label>("LblPoint1"),
+                                      w->find<kit::Label>("LblPoint2")},
+                           .place = [&state] { MOVEPOINT(state); }});
+    });
+    // The functions palette is not built yet: its button does nothing.
     addCommandButton(w, "ButFun", 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", {});
     addCommandButton(w, "ButCreate", 661, 565, QString::fromUtf8("  Построить"), "GRAPH24",
                      [&state] { DRAWGRA(state); });
