@@ -1,6 +1,7 @@
 #include "app/wingra.h"
 
 #include "app/drawgra.h"
+#include "app/graphparam.h"
 #include "app/movepoint.h"
 #include "app/savegrahtml.h"
 #include "platform/kit/kit.h"
@@ -133,7 +134,11 @@ void bindActions(AppState& state, const WinGraControls& c)
     c.txtCalc2->setGotFocusAction([&state, c] { state.NFUN = SETNFUN(c, wingra::txtCalc2); });
     c.Grid1->setRowChangeAction([&state, c] { MOVEPOINT(state, c); });
 
-    c.ButParam->setAction([] {});
+    // Once the parameters dialog has closed, the marker follows element 6 and is placed again.
+    c.ButParam->setAction([&state, c] {
+        GRAPHPARAM(state, {.labels = {c.LblLineV, c.LblPoint1, c.LblPoint2},
+                           .place = [&state, c] { MOVEPOINT(state, c); }});
+    });
     c.ButFun->setAction([] {});
     c.ButCreate->setAction([&state, c] { DRAWGRA(state, c); });
     c.ButSave->setAction([&state, c] { SAVEGRAHTML(state, c); });
