@@ -3,6 +3,7 @@
 #include "app/drawgra.h"
 #include "app/movepoint.h"
 #include "app/savegrahtml.h"
+#include "app/standartfun.h"
 #include "platform/kit/kit.h"
 
 #include <QColor>
@@ -181,9 +182,11 @@ kit::Window* buildWinGra(AppState& state)
     addNumericBox(w, "txtStep", QRect(485, 570, 80, 25), "999.99", 0.1,
                   QString::fromUtf8("Шаг изменения  аргумента"));
 
-    // The parameters dialog and the functions palette are not built yet: their buttons do nothing.
+    // The parameters dialog is not built yet: its button does nothing.
     addCommandButton(w, "ButParam", 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", {});
-    addCommandButton(w, "ButFun", 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", {});
+    addCommandButton(w, "ButFun", 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", [&state, w] {
+        STANDARTFUN(state, {w->find<kit::TextBox>("txtCalc1"), w->find<kit::TextBox>("txtCalc2")});
+    });
     addCommandButton(w, "ButCreate", 661, 565, QString::fromUtf8("  Построить"), "GRAPH24",
                      [&state] { DRAWGRA(state); });
     addCommandButton(w, "ButSave", 812, 565, QString::fromUtf8("  Сохранить"), "SAVE24",
