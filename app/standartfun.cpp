@@ -3,6 +3,8 @@
 #include "platform/kit/kit.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QStringList>
 #include <algorithm>
@@ -20,6 +22,30 @@ constexpr int kButtonRowStep = 26;
 constexpr int kFirstButtonRow = 145;
 constexpr int kTrigonometricColumn = 20;
 constexpr int kOtherColumn = 240;
+
+// The list's menu acts on the selected entry, so the right button must not select the entry under
+// the mouse; its menu still opens, as the window system sends the menu event apart from the press.
+class RightButtonKeepsSelection : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 bool isBlank(const QString& text)
 {
@@ -144,6 +170,7 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields, Formula
     list->setDoubleClickAction([insert, list] {
         insert(list->value() == 0 ? std::string() : list->itemText(list->value()).toStdString());
     });
+    list->viewport()->installEventFilter(new RightButtonKeepsSelection(list));
     list->setContextMenu({
         {QString::fromUtf8("Добавить"), [&state, list, dialog] { FUNEDIT(state, *list, 0, dialog); }},
         {QString::fromUtf8("Удалить "), [&state, list] { FUNDEL(state, *list); }},

@@ -53,7 +53,8 @@ inline void whenWindow(const std::string& name, std::function<void(kit::Window*)
     when(open, [action = std::move(action)] { action(kit::openModalWindow()); });
 }
 
-/// \brief Opens the list's context menu as a right click at the entry would and clicks its item
+/// \brief Opens the list's context menu as a right click on entry `row` would (press, release,
+/// then the menu event the window system sends) and clicks its item
 /// `text`; returns once the menu and everything the item started have finished.
 inline void chooseFromContextMenu(QAbstractItemView* list, const QString& text, int row = 0)
 {
@@ -71,6 +72,8 @@ inline void chooseFromContextMenu(QAbstractItemView* list, const QString& text, 
          });
     const QModelIndex index = list->model()->index(row, 0);
     const QPoint at = index.isValid() ? list->visualRect(index).center() : QPoint(5, 5);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
 }
