@@ -27,10 +27,13 @@
 namespace curvix::test
 {
 
+inline const char* const kPollerName = "palette-test-poller";
+
 /// \brief Runs the action once, as soon as the condition holds (polled from the running loop).
 inline void when(std::function<bool()> condition, std::function<void()> action)
 {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(kPollerName);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer,
                      [timer, condition = std::move(condition), action = std::move(action)] {
@@ -130,6 +133,9 @@ class PaletteFixture : public ::testing::Test
 
     void TearDown() override
     {
+        // A poller whose window never came (the test failed first) must not act in the next test.
+        for (QTimer* poller : qApp->findChildren<QTimer*>(kPollerName, Qt::FindDirectChildrenOnly))
+            delete poller;
         if (mainWindow)
             mainWindow->release();
         QApplication::processEvents();

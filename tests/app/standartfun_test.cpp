@@ -95,7 +95,7 @@ TEST_F(Palette, HasItsSizeCaptionColoursAndControlsInTabOrder)
         EXPECT_TRUE(
             list->toolTip().contains(QString::fromUtf8("Правая кнопка мыши - вызов меню редактирования")));
         // The first control in tab order that takes the focus has it.
-        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(palette->focusWidget(), list);
 
         struct LabelCase {
             const char* name;
