@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +27,15 @@
 
 namespace curvix::test
 {
+
+/// \brief A test case's description as a GoogleTest name: letters and digits kept, the rest "_".
+inline std::string caseName(const char* what)
+{
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 inline const char* const kPollerName = "palette-test-poller";
 

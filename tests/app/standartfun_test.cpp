@@ -16,14 +16,6 @@ namespace
 
 using Entries = std::vector<std::string>;
 
-std::string caseName(const char* what)
-{
-    std::string name;
-    for (const char* p = what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
 /// Chooses insertion mode n with a click on the option's round button.
 void chooseMode(kit::Window* palette, int n)
 {
@@ -207,12 +199,16 @@ TEST_F(Palette, ButFunOfTheMainWindowOpensIt)
 
 // ---- insertion ------------------------------------------------------------------------------
 
+/// One insertion: the palette opened over `file` with the field and its caret, the mode chosen,
+/// then the button `caption` pressed, or entry `entry` of the list double-clicked.
 struct InsertCase {
     const char* what;
+    QByteArray file;
     QString field;
     int caret;
     int mode;
-    QString caption;
+    QString caption; ///< empty: the list entry
+    int entry;
     QString expected;
 };
 
@@ -221,22 +217,39 @@ void PrintTo(const InsertCase& c, std::ostream* os)
     *os << c.what;
 }
 
+InsertCase button(const char* what, const QString& field, int caret, int mode, const QString& caption,
+                  const QString& expected)
+{
+    return {what, "", field, caret, mode, caption, 0, expected};
+}
+
+InsertCase entry(const char* what, const QByteArray& file, const QString& field, int caret, int mode, int n,
+                 const QString& expected)
+{
+    return {what, file, field, caret, mode, QString(), n, expected};
+}
+
 class PaletteInsertion : public test::PaletteFixture, public ::testing::WithParamInterface<InsertCase>
 {
 };
 
-TEST_P(PaletteInsertion, PutsTheButtonsCaptionIntoTheFieldAndCloses)
+TEST_P(PaletteInsertion, PutsTheTextIntoTheFieldAndCloses)
 {
     test::Watchdog watchdog;
     const InsertCase& c = GetParam();
+    ASSERT_TRUE(writeList(c.file));
     focus(fields.txtCalc1);
     fields.txtCalc1->setValue(c.field);
     fields.txtCalc1->setCaretPos(c.caret);
     openPalette([&](kit::Window* palette) {
         chooseMode(palette, c.mode);
-        kit::Button* button = buttonOf(palette, c.caption);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (c.caption.isEmpty()) {
+            doubleClickEntry(test::paletteList(palette), c.entry);
+        } else {
+            kit::Button* pressed = buttonOf(palette, c.caption);
+            ASSERT_NE(pressed, nullptr);
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        }
         EXPECT_TRUE(palette->isReleased());
     });
     EXPECT_EQ(fields.txtCalc1->value(), c.expected);
@@ -247,66 +260,25 @@ TEST_P(PaletteInsertion, PutsTheButtonsCaptionIntoTheFieldAndCloses)
 INSTANTIATE_TEST_SUITE_P(
     Examples, PaletteInsertion,
     ::testing::Values(
-        InsertCase{"mode 1 replaces", "x^2", 1, 1, "sin(x)", "sin(x)"},
-        InsertCase{"mode 2 puts it at the start", "x^2", 1, 2, "sin(x)", "sin(x) x^2"},
-        InsertCase{"mode 3 puts it at the end", "x^2", 1, 3, "sin(x)", "x^2 sin(x)"},
-        InsertCase{"mode 4 after the x", "x^2", 1, 4, "sin(x)", "x sin(x) ^2"},
-        InsertCase{"mode 4 at the start", "x^2", 0, 4, "sin(x)", " sin(x) x^2"},
-        InsertCase{"mode 4 at the end loses the trailing blank", "x^2", 3, 4, "sin(x)", "x^2 sin(x)"},
-        InsertCase{"mode 3 keeps the blanks before the text", "x^2  ", 5, 3, "e", "x^2   e"},
-        InsertCase{"mode 2 drops the field's trailing blanks", "x^2  ", 0, 2, "Pi", "Pi x^2"},
-        InsertCase{"a blank field is replaced in mode 3", "   ", 1, 3, "e^x", "e^x"},
-        InsertCase{"a field of TABs, CRs and LFs is replaced in mode 4", "\t\r\n", 1, 4, "ln(x)", "ln(x)"},
-        InsertCase{"an empty field takes the text in mode 2", "", 0, 2, "arctg(x)", "arctg(x)"}),
-    [](const auto& info) { return caseName(info.param.what); });
-
-struct EntryCase {
-    const char* what;
-    QByteArray file;
-    QString field;
-    int caret;
-    int mode;
-    int entry;
-    QString expected;
-};
-
-void PrintTo(const EntryCase& c, std::ostream* os)
-{
-    *os << c.what;
-}
-
-class PaletteEntryInsertion : public test::PaletteFixture, public ::testing::WithParamInterface<EntryCase>
-{
-};
-
-TEST_P(PaletteEntryInsertion, ADoubleClickPutsTheEntryIntoTheFieldAndCloses)
-{
-    test::Watchdog watchdog;
-    const EntryCase& c = GetParam();
-    ASSERT_TRUE(writeList(c.file));
-    focus(fields.txtCalc1);
-    fields.txtCalc1->setValue(c.field);
-    fields.txtCalc1->setCaretPos(c.caret);
-    openPalette([&](kit::Window* palette) {
-        chooseMode(palette, c.mode);
-        doubleClickEntry(test::paletteList(palette), c.entry);
-        EXPECT_TRUE(palette->isReleased());
-    });
-    EXPECT_EQ(fields.txtCalc1->value(), c.expected);
-    EXPECT_EQ(kit::window(kPaletteWindowName), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Examples, PaletteEntryInsertion,
-    ::testing::Values(
-        EntryCase{"an entry as it was read, blanks kept", "a\r\n  x^3 \r\nb", "y", 1, 3, 2, "y   x^3"},
-        EntryCase{"the empty entry leaves an empty field empty", "", "", 0, 3, 1, ""},
-        EntryCase{"the empty entry in mode 2 gives a leading blank", "", "x^2", 0, 2, 1, " x^2"},
-        EntryCase{"the empty entry in mode 3 drops trailing blanks", "", "x^2  ", 0, 3, 1, "x^2"},
-        EntryCase{"the empty entry in mode 4 gives two blanks at the caret", "", "x^2", 1, 4, 1, "x  ^2"},
-        EntryCase{"the empty entry in mode 4 at the end changes nothing", "", "x^2", 3, 4, 1, "x^2"},
-        EntryCase{"the empty entry replaces a blank field", "", "  ", 1, 2, 1, ""}),
-    [](const auto& info) { return caseName(info.param.what); });
+        button("mode 1 replaces", "x^2", 1, 1, "sin(x)", "sin(x)"),
+        button("mode 2 puts it at the start", "x^2", 1, 2, "sin(x)", "sin(x) x^2"),
+        button("mode 3 puts it at the end", "x^2", 1, 3, "sin(x)", "x^2 sin(x)"),
+        button("mode 4 after the x", "x^2", 1, 4, "sin(x)", "x sin(x) ^2"),
+        button("mode 4 at the start", "x^2", 0, 4, "sin(x)", " sin(x) x^2"),
+        button("mode 4 at the end loses the trailing blank", "x^2", 3, 4, "sin(x)", "x^2 sin(x)"),
+        button("mode 3 keeps the blanks before the text", "x^2  ", 5, 3, "e", "x^2   e"),
+        button("mode 2 drops the field's trailing blanks", "x^2  ", 0, 2, "Pi", "Pi x^2"),
+        button("a blank field is replaced in mode 3", "   ", 1, 3, "e^x", "e^x"),
+        button("a field of TABs, CRs and LFs is replaced in mode 4", "\t\r\n", 1, 4, "ln(x)", "ln(x)"),
+        button("an empty field takes the text in mode 2", "", 0, 2, "arctg(x)", "arctg(x)"),
+        entry("an entry as it was read, blanks kept", "a\r\n  x^3 \r\nb", "y", 1, 3, 2, "y   x^3"),
+        entry("the empty entry leaves an empty field empty", "", "", 0, 3, 1, ""),
+        entry("the empty entry in mode 2 gives a leading blank", "", "x^2", 0, 2, 1, " x^2"),
+        entry("the empty entry in mode 3 drops trailing blanks", "", "x^2  ", 0, 3, 1, "x^2"),
+        entry("the empty entry in mode 4 gives two blanks at the caret", "", "x^2", 1, 4, 1, "x  ^2"),
+        entry("the empty entry in mode 4 at the end changes nothing", "", "x^2", 3, 4, 1, "x^2"),
+        entry("the empty entry replaces a blank field", "", "  ", 1, 2, 1, "")),
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 TEST_F(Palette, InsertsIntoTheFieldThatLastHadTheFocus)
 {
@@ -445,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                               0);
                 },
                 1}),
-    [](const auto& info) { return caseName(info.param.what); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 } // namespace
 } // namespace curvix

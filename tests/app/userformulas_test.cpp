@@ -34,14 +34,6 @@ std::string textOf(const InputValue& value)
     return text ? *text : "<not a text>";
 }
 
-std::string caseName(const char* what)
-{
-    std::string name;
-    for (const char* p = what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
 // ---- reading the file -----------------------------------------------------------------------
 
 struct ReadCase {
@@ -89,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NUL and other control bytes stay",
                  std::string("a\0b\x01\r\nc", 7),
                  {std::string("a\0b\x01", 4), "c"}}),
-    [](const auto& info) { return caseName(info.param.what); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 // ---- writing the file -----------------------------------------------------------------------
 
@@ -134,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{
                           "Cyrillic is written in Windows-1251", {"син(x)", "Ё"}, "\xF1\xE8\xED(x)\r\n\xA8"},
                       WriteCase{"quotes are written as they are", {"a\"b", "c"}, "a\"b\r\nc"}),
-    [](const auto& info) { return caseName(info.param.what); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 // ---- what a written list reads back as ------------------------------------------------------
 
@@ -170,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"a\"b", "c", "d\"", "e"},
                       {"a\"b\r\nc\r\nd\"", "e"}},
         RoundTripCase{"a paired quote keeps the entries", {"\"a\"", "b"}, {"\"a\"", "b"}}),
-    [](const auto& info) { return caseName(info.param.what); });
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 // ---- the file system ------------------------------------------------------------------------
 
@@ -444,46 +436,80 @@ TEST_F(FormulaListEditing, OnAnEmptyListOnlyAddingDoesSomething)
     EXPECT_EQ(listFile(), QByteArray("t"));
 }
 
-TEST_F(FormulaListEditing, AddingToTheListOfAnEmptyFileWritesCrLfAndTheFormula)
+/// One edit through the menu and the dialog, then the file and the list of the next opening.
+struct EditCase {
+    const char* what;
+    QByteArray file;
+    bool readOnlyFile;
+    const char* item;
+    std::string answer;
+    Entries shown;
+    QByteArray written;
+    Entries nextOpening;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os)
 {
-    test::Watchdog watchdog;
-    ASSERT_TRUE(writeList(""));
-    withList([&](kit::ListBox* list) {
-        EXPECT_EQ(test::entriesOf(*list), Entries{""});
-        answers.answer("t");
-        test::chooseFromContextMenu(list, kAdd);
-        EXPECT_EQ(list->value(), 2);
-    });
-    EXPECT_EQ(listFile(), QByteArray("\r\nt"));
-    EXPECT_EQ(nextOpening(), Entries{"t"});
+    *os << c.what;
 }
 
-TEST_F(FormulaListEditing, AFailedWriteShowsTheChangeNowAndTheOldListNextTime)
+class FormulaListEdit : public FormulaListEditing, public ::testing::WithParamInterface<EditCase>
+{
+};
+
+TEST_P(FormulaListEdit, WritesTheFileThatTheNextOpeningReads)
 {
     test::Watchdog watchdog;
-    ASSERT_TRUE(writeList("a\r\nb"));
-    ASSERT_TRUE(QFile::setPermissions(listFileName(), QFile::ReadOwner));
+    const EditCase& c = GetParam();
+    ASSERT_TRUE(writeList(c.file));
+    if (c.readOnlyFile) {
+        ASSERT_TRUE(QFile::setPermissions(listFileName(), QFile::ReadOwner));
+    }
     withList([&](kit::ListBox* list) {
-        answers.answer("c");
-        test::chooseFromContextMenu(list, kAdd);
-        EXPECT_EQ(test::entriesOf(*list), (Entries{"a", "b", "c"}));
+        answers.answer(c.answer);
+        test::chooseFromContextMenu(list, QString::fromUtf8(c.item));
+        EXPECT_EQ(test::entriesOf(*list), c.shown);
+        EXPECT_EQ(list->value(), std::string(c.item) == "Добавить" ? list->itemCount() : 1);
     });
-    EXPECT_EQ(listFile(), QByteArray("a\r\nb"));
-    EXPECT_EQ(nextOpening(), (Entries{"a", "b"}));
+    EXPECT_EQ(listFile(), c.written);
+    EXPECT_EQ(nextOpening(), c.nextOpening);
 }
 
-TEST_F(FormulaListEditing, AnUnpairedQuoteIsStoredAndJoinsTheNextLinesNextTime)
-{
-    test::Watchdog watchdog;
-    ASSERT_TRUE(writeList("a\r\nb"));
-    withList([&](kit::ListBox* list) {
-        list->setValue(1);
-        answers.answer("\"a");
-        test::chooseFromContextMenu(list, kChange);
-    });
-    EXPECT_EQ(listFile(), QByteArray("\"a\r\nb"));
-    EXPECT_EQ(nextOpening(), Entries{"\"a\r\nb"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaListEdit,
+    ::testing::Values(EditCase{"adding to the list of an empty file writes CR LF and the formula",
+                               "",
+                               false,
+                               "Добавить",
+                               "t",
+                               {"", "t"},
+                               "\r\nt",
+                               {"t"}},
+                      EditCase{"a failed write shows the change now and the old list next time",
+                               "a\r\nb",
+                               true,
+                               "Добавить",
+                               "c",
+                               {"a", "b", "c"},
+                               "a\r\nb",
+                               {"a", "b"}},
+                      EditCase{"an unpaired quote is stored and joins the next lines next time",
+                               "a\r\nb",
+                               false,
+                               "Изменить",
+                               "\"a",
+                               {"\"a", "b"},
+                               "\"a\r\nb",
+                               {"\"a\r\nb"}},
+                      EditCase{"a last entry blank after trimming is written with a final CR LF",
+                               "a\r\n",
+                               false,
+                               "Изменить",
+                               " x ",
+                               {"x", ""},
+                               "x\r\n",
+                               {"x", ""}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
 
 } // namespace
 } // namespace curvix
