@@ -4,6 +4,7 @@
 #include "app/graphparam.h"
 #include "app/movepoint.h"
 #include "app/savegrahtml.h"
+#include "app/standartfun.h"
 #include "platform/kit/kit.h"
 
 #include <QColor>
@@ -139,7 +140,7 @@ void bindActions(AppState& state, const WinGraControls& c)
         GRAPHPARAM(state, {.labels = {c.LblLineV, c.LblPoint1, c.LblPoint2},
                            .place = [&state, c] { MOVEPOINT(state, c); }});
     });
-    c.ButFun->setAction([] {});
+    c.ButFun->setAction([&state, c] { STANDARTFUN(state, {c.txtCalc1, c.txtCalc2}); });
     c.ButCreate->setAction([&state, c] { DRAWGRA(state, c); });
     c.ButSave->setAction([&state, c] { SAVEGRAHTML(state, c); });
 }

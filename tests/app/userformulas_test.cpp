@@ -1,0 +1,515 @@
+#include "app/userformulas.h"
+
+#include "tests/app/palettefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace curvix
+{
+namespace
+{
+
+using Entries = std::vector<std::string>;
+
+std::string bytes(const QByteArray& b)
+{
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QByteArray qbytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The text of a value, "<not a text>" for any other kind.
+std::string textOf(const InputValue& value)
+{
+    const std::string* text = std::get_if<std::string>(&value);
+    return text ? *text : "<not a text>";
+}
+
+// ---- reading the file -----------------------------------------------------------------------
+
+struct ReadCase {
+    const char* what;
+    std::string file;
+    Entries entries;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormulaListReading : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(FormulaListReading, CutsAtCrLfOutsideQuotes)
+{
+    EXPECT_EQ(splitFormulaList(GetParam().file), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaListReading,
+    ::testing::Values(
+        ReadCase{"two cuts in a row give an empty entry", "a\r\n\r\nb", {"a", "", "b"}},
+        ReadCase{"a final CR LF gives a last empty entry", "a\r\nb\r\n", {"a", "b", ""}},
+        ReadCase{"leading empty lines vanish", "\r\n\r\n  \r\n\t x^2\r\nb", {"x^2", "b"}},
+        ReadCase{"LF alone cuts nothing", "a\nb\nc", {"a\nb\nc"}},
+        ReadCase{"CR alone cuts nothing", "a\rb\rc", {"a\rb\rc"}},
+        ReadCase{"CR CR LF leaves the first CR in the entry", "a\r\r\nb", {"a\r", "b"}},
+        ReadCase{"double quotes join lines", "a\"b\r\nc\r\nd\"e\r\nf", {"a\"b\r\nc\r\nd\"e", "f"}},
+        ReadCase{"single quotes join lines", "a'b\r\nc'\r\nd", {"a'b\r\nc'", "d"}},
+        ReadCase{"a double quote inside single quotes opens nothing", "'a\"b'\r\nc", {"'a\"b'", "c"}},
+        ReadCase{"a backquote joins nothing", "a`b\r\nc`", {"a`b", "c`"}},
+        ReadCase{"an unclosed quote takes the rest", "a\r\n\"b\r\nc\r\nd", {"a", "\"b\r\nc\r\nd"}},
+        ReadCase{"an empty file gives one empty entry", "", {""}},
+        ReadCase{"only blanks and line ends give one empty entry", " \r\n\t\r\n  ", {""}},
+        ReadCase{"a final 1Ah is dropped", "a\r\nb\x1A", {"a", "b"}},
+        ReadCase{"only the last 1Ah is dropped", "a\x1A\x1A", {"a\x1A"}},
+        ReadCase{"1Ah goes before the blanks are trimmed", "a\r\n  \x1A", {"a", ""}},
+        ReadCase{"only blanks go at the end", "a\t\r\nb \t  ", {"a\t", "b \t"}},
+        ReadCase{"entries keep their own blanks", " a  \r\n  b  \r\nc ", {"a  ", "  b  ", "c"}},
+        ReadCase{"Windows-1251 letters become UTF-8", "\xF1\xE8\xED(x)\r\n\xC0", {"син(x)", "А"}},
+        ReadCase{"NUL and other control bytes stay",
+                 std::string("a\0b\x01\r\nc", 7),
+                 {std::string("a\0b\x01", 4), "c"}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
+
+// ---- writing the file -----------------------------------------------------------------------
+
+struct WriteCase {
+    const char* what;
+    Entries entries;
+    std::string file;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormulaListWriting : public ::testing::TestWithParam<WriteCase>
+{
+  protected:
+    test::TempFolder folder;
+};
+
+TEST_P(FormulaListWriting, SavefunWritesTrimmedEntriesJoinedByCrLf)
+{
+    ASSERT_TRUE(folder.isValid());
+    AppState state = AppState::forFolder(folder.path().toStdString());
+    state.AUSERF = GetParam().entries;
+    SAVEFUN(state);
+    EXPECT_EQ(bytes(folder.read(kUserFormulaFileName)), GetParam().file);
+    EXPECT_TRUE(QFileInfo(folder.file(kUserFormulaFileName)).isFile());
+    // Nothing else is left in the folder.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{kUserFormulaFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaListWriting,
+    ::testing::Values(WriteCase{"three formulas", {"a", "b", "c"}, "a\r\nb\r\nc"},
+                      WriteCase{"no entries give 0 bytes", {}, ""},
+                      WriteCase{"one empty entry gives 0 bytes", {""}, ""},
+                      WriteCase{"a leading empty entry gives a leading CR LF", {"", "t"}, "\r\nt"},
+                      WriteCase{"a last empty entry gives a final CR LF", {"a", "  "}, "a\r\n"},
+                      WriteCase{"entries are trimmed", {"  a  ", "\t\r\n b\t ", "c"}, "a\r\nb\t\r\nc"},
+                      WriteCase{
+                          "Cyrillic is written in Windows-1251", {"син(x)", "Ё"}, "\xF1\xE8\xED(x)\r\n\xA8"},
+                      WriteCase{"quotes are written as they are", {"a\"b", "c"}, "a\"b\r\nc"}),
+    [](const auto& info) { return test::caseName(info.param.what); });
+
+// ---- what a written list reads back as ------------------------------------------------------
+
+struct RoundTripCase {
+    const char* what;
+    Entries written;
+    Entries read;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormulaListRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+TEST_P(FormulaListRoundTrip, ReadsBackAsWritten)
+{
+    EXPECT_EQ(splitFormulaList(formulaListBytes(GetParam().written)), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaListRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"a plain list comes back", {"x^2", "sin(x)", "Ёж"}, {"x^2", "sin(x)", "Ёж"}},
+        RoundTripCase{"a last empty entry comes back", {"a", "b", ""}, {"a", "b", ""}},
+        RoundTripCase{"trimmed entries come back trimmed", {" a ", " b "}, {"a", "b"}},
+        RoundTripCase{"leading empty entries vanish", {"", "", "a", "", "b"}, {"a", "", "b"}},
+        RoundTripCase{"only empty entries read back as one", {"", "", ""}, {""}},
+        RoundTripCase{"an unpaired quote takes the following entries",
+                      {"a\"b", "c", "d\"", "e"},
+                      {"a\"b\r\nc\r\nd\"", "e"}},
+        RoundTripCase{"a paired quote keeps the entries", {"\"a\"", "b"}, {"\"a\"", "b"}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
+
+// ---- the file system ------------------------------------------------------------------------
+
+class FormulaListFile : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        state = AppState::forFolder(folder.path().toStdString());
+    }
+    QString listFile() const { return folder.file(kUserFormulaFileName); }
+
+    test::TempFolder folder;
+    AppState state;
+};
+
+TEST_F(FormulaListFile, AMissingFileReadsAsOneEmptyEntry)
+{
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+}
+
+TEST_F(FormulaListFile, AFolderADanglingLinkAndAPipeReadAsOneEmptyEntry)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(kUserFormulaFileName));
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    ASSERT_TRUE(QDir(folder.path()).rmdir(kUserFormulaFileName));
+
+    ASSERT_EQ(::symlink(qPrintable(folder.file("nowhere/list.txt")), qPrintable(listFile())), 0);
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    ASSERT_TRUE(QFile::remove(listFile()));
+
+    // No writer ever comes: reading must not wait for one.
+    ASSERT_EQ(::mkfifo(qPrintable(listFile()), 0600), 0);
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+}
+
+TEST_F(FormulaListFile, AnyBytesOfAnySizeAreReadWhole)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    ASSERT_TRUE(folder.write(kUserFormulaFileName, qbytes(all)));
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), splitFormulaList(all));
+
+    // Megabytes of random bytes: the entries hold every byte but the cuts and the trimmed ends.
+    std::mt19937 random(14);
+    std::string big(6 * 1024 * 1024, '\0');
+    for (char& c : big)
+        c = static_cast<char>(random() & 0xFF);
+    big.front() = 'a';
+    big.back() = 'z';
+    ASSERT_TRUE(folder.write(kUserFormulaFileName, qbytes(big)));
+    const Entries entries = readFormulaList(state.FILEUSERF);
+    EXPECT_EQ(entries, splitFormulaList(big));
+    EXPECT_GT(entries.size(), 1u);
+}
+
+TEST_F(FormulaListFile, SavefunReplacesTheFileAndKeepsItsPermissions)
+{
+    ASSERT_TRUE(folder.write(kUserFormulaFileName, "old list, much longer than the new one"));
+    ASSERT_EQ(::chmod(qPrintable(listFile()), 0600), 0);
+    state.AUSERF = {"new"};
+    SAVEFUN(state);
+    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("new"));
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(qPrintable(listFile()), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(FormulaListFile, AFailedWriteLeavesTheOldFileWhole)
+{
+    ASSERT_TRUE(folder.write(kUserFormulaFileName, "a\r\nb"));
+    ASSERT_TRUE(QFile::setPermissions(listFile(), QFile::ReadOwner));
+    state.AUSERF = {"c"};
+    SAVEFUN(state);
+    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a\r\nb"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{kUserFormulaFileName});
+}
+
+TEST_F(FormulaListFile, SavefunWritesNothingOutsideTheListFile)
+{
+    // A link to a file elsewhere: the link is replaced, the file it pointed to stays as it was.
+    test::TempFolder elsewhere;
+    ASSERT_TRUE(elsewhere.write("other.txt", "keep"));
+    ASSERT_EQ(::symlink(qPrintable(elsewhere.file("other.txt")), qPrintable(listFile())), 0);
+    state.AUSERF = {"a"};
+    SAVEFUN(state);
+    EXPECT_EQ(elsewhere.read("other.txt"), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo(listFile()).isSymLink());
+    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a"));
+
+    // A dangling link: its target is not created.
+    ASSERT_TRUE(QFile::remove(listFile()));
+    ASSERT_EQ(::symlink(qPrintable(elsewhere.file("missing.txt")), qPrintable(listFile())), 0);
+    SAVEFUN(state);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.file("missing.txt")));
+    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a"));
+
+    // A folder of that name stays a folder, with nothing put into it.
+    ASSERT_TRUE(QFile::remove(listFile()));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(kUserFormulaFileName));
+    SAVEFUN(state);
+    EXPECT_TRUE(QFileInfo(listFile()).isDir());
+    EXPECT_TRUE(QDir(listFile()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// ---- the dialog FUNEDIT opens ---------------------------------------------------------------
+
+TEST(FormulaRequest, AsksWithTheOneTextRowOfTheListDialog)
+{
+    for (const int mode : {0, 1}) {
+        const InputRecRequest r = formulaRequest(mode, "x^2");
+        EXPECT_EQ(r.title, mode == 0 ? "Новая функция" : "Редактироввание функции");
+        EXPECT_EQ(r.captions, std::vector<std::string>{"Функция"});
+        ASSERT_EQ(r.values.size(), 1u);
+        EXPECT_EQ(textOf(r.values[0]), "x^2");
+        ASSERT_EQ(r.formats.size(), 1u);
+        ASSERT_NE(std::get_if<double>(&r.formats[0]), nullptr);
+        EXPECT_EQ(*std::get_if<double>(&r.formats[0]), 100.0);
+        EXPECT_FALSE(r.rules.has_value());
+        EXPECT_TRUE(r.variableNames.empty());
+        EXPECT_FALSE(r.messages.has_value());
+        EXPECT_EQ(r.style, 0);
+        EXPECT_EQ(r.buttons, (std::vector<std::string>{"Ok", "Отмена"}));
+        EXPECT_EQ(r.scale, 1.5);
+        EXPECT_EQ(r.variables, nullptr);
+    }
+}
+
+// ---- the list through the palette's context menu --------------------------------------------
+
+class FormulaListEditing : public test::PaletteFixture
+{
+  protected:
+    /// The palette opened over the file; `steps` runs with its list while it is open.
+    void withList(const std::function<void(kit::ListBox*)>& steps)
+    {
+        bool ran = false;
+        openPalette([&](kit::Window* palette) {
+            ran = true;
+            steps(test::paletteList(palette));
+        });
+        EXPECT_TRUE(ran);
+    }
+
+    /// The entries the palette shows at its next opening.
+    Entries nextOpening()
+    {
+        Entries shown;
+        withList([&](kit::ListBox* list) { shown = test::entriesOf(*list); });
+        return shown;
+    }
+
+    /// Chooses "Удалить " and answers the question with `button`; returns the question's text.
+    QString deleteAnswering(kit::ListBox* list, const QString& button)
+    {
+        QString question;
+        test::whenWindow("WinMsg", [&question, button](kit::Window* box) {
+            if (auto* text = box->find<kit::Label>("lblMess"))
+                question = text->text();
+            QAbstractButton* press = test::findButton(box, button);
+            if (!press) {
+                ADD_FAILURE() << "no button " << button.toStdString();
+                box->close();
+                return;
+            }
+            QTest::mouseClick(press, Qt::LeftButton);
+        });
+        test::chooseFromContextMenu(list, QString::fromUtf8("Удалить "));
+        return question;
+    }
+
+    const QString kAdd = QString::fromUtf8("Добавить");
+    const QString kChange = QString::fromUtf8("Изменить");
+};
+
+TEST_F(FormulaListEditing, AddChangeAndDeleteRewriteTheFileEachTime)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("a\r\n  b  \r\nc"));
+    withList([&](kit::ListBox* list) {
+        ASSERT_EQ(test::entriesOf(*list), (Entries{"a", "  b  ", "c"}));
+        EXPECT_EQ(list->value(), 1);
+
+        answers.answer("  sin(x)+1 \t ");
+        test::chooseFromContextMenu(list, kAdd);
+        EXPECT_EQ(bytes(listFile()), "a\r\nb\r\nc\r\nsin(x)+1 \t");
+        EXPECT_EQ(test::entriesOf(*list), (Entries{"a", "  b  ", "c", "sin(x)+1 \t"}));
+        EXPECT_EQ(state.AUSERF, (Entries{"a", "  b  ", "c", "sin(x)+1 \t"}));
+        EXPECT_EQ(list->value(), 4);
+
+        // The change acts on the selected entry, not on the one under the mouse.
+        list->setValue(2);
+        answers.answer(" x^3 ");
+        test::chooseFromContextMenu(list, kChange, 0);
+        EXPECT_EQ(bytes(listFile()), "a\r\nx^3\r\nc\r\nsin(x)+1 \t");
+        EXPECT_EQ(test::entriesOf(*list), (Entries{"a", "x^3", "c", "sin(x)+1 \t"}));
+        EXPECT_EQ(list->value(), 2);
+
+        list->setValue(3);
+        EXPECT_EQ(deleteAnswering(list, QString::fromUtf8("Да")), QString::fromUtf8("Удалить из списка c"));
+        EXPECT_EQ(bytes(listFile()), "a\r\nx^3\r\nsin(x)+1 \t");
+        EXPECT_EQ(test::entriesOf(*list), (Entries{"a", "x^3", "sin(x)+1 \t"}));
+        EXPECT_EQ(list->value(), 1);
+    });
+    ASSERT_EQ(answers.requests().size(), 2u);
+    EXPECT_EQ(answers.requests()[0].title, "Новая функция");
+    EXPECT_EQ(textOf(answers.requests()[0].values[0]), "");
+    // The change dialog shows the entry without its surrounding blanks.
+    EXPECT_EQ(answers.requests()[1].title, "Редактироввание функции");
+    EXPECT_EQ(textOf(answers.requests()[1].values[0]), "b");
+    EXPECT_EQ(nextOpening(), (Entries{"a", "x^3", "sin(x)+1 \t"}));
+}
+
+TEST_F(FormulaListEditing, CancelABlankAnswerAndNoChangeNothing)
+{
+    test::Watchdog watchdog;
+    const QByteArray file("  a \r\nb ");
+    ASSERT_TRUE(writeList(file));
+    withList([&](kit::ListBox* list) {
+        answers.answer(std::nullopt);
+        test::chooseFromContextMenu(list, kAdd);
+        answers.answer(" \t\r\n ");
+        test::chooseFromContextMenu(list, kChange);
+        // The question shows the entry as it was read, blanks and all.
+        EXPECT_EQ(deleteAnswering(list, QString::fromUtf8("Нет")), QString::fromUtf8("Удалить из списка a "));
+        EXPECT_EQ(test::entriesOf(*list), (Entries{"a ", "b"}));
+        EXPECT_EQ(list->value(), 1);
+    });
+    EXPECT_EQ(answers.requests().size(), 2u);
+    EXPECT_EQ(listFile(), file);
+    EXPECT_EQ(state.AUSERF, (Entries{"a ", "b"}));
+}
+
+TEST_F(FormulaListEditing, DeletingTheOnlyEntryLeavesAnEmptyFileAndOneEmptyEntryNextTime)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("x^2"));
+    withList([&](kit::ListBox* list) {
+        deleteAnswering(list, QString::fromUtf8("Да"));
+        EXPECT_EQ(list->itemCount(), 0);
+        EXPECT_EQ(list->value(), 0);
+        EXPECT_TRUE(state.AUSERF.empty());
+    });
+    EXPECT_TRUE(QFileInfo(listFileName()).isFile());
+    EXPECT_EQ(listFile(), QByteArray());
+    EXPECT_EQ(nextOpening(), Entries{""});
+}
+
+TEST_F(FormulaListEditing, OnAnEmptyListOnlyAddingDoesSomething)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("x^2"));
+    withList([&](kit::ListBox* list) {
+        deleteAnswering(list, QString::fromUtf8("Да"));
+        ASSERT_EQ(list->itemCount(), 0);
+        // A question or a dialog would hold these calls in its loop until the watchdog closed it.
+        test::chooseFromContextMenu(list, QString::fromUtf8("Удалить "));
+        test::chooseFromContextMenu(list, kChange);
+        EXPECT_TRUE(answers.requests().empty());
+        EXPECT_EQ(listFile(), QByteArray());
+
+        answers.answer("t");
+        test::chooseFromContextMenu(list, kAdd);
+        EXPECT_EQ(test::entriesOf(*list), Entries{"t"});
+        EXPECT_EQ(list->value(), 1);
+    });
+    EXPECT_EQ(listFile(), QByteArray("t"));
+}
+
+/// One edit through the menu and the dialog, then the file and the list of the next opening.
+struct EditCase {
+    const char* what;
+    QByteArray file;
+    bool readOnlyFile;
+    const char* item;
+    std::string answer;
+    Entries shown;
+    QByteArray written;
+    Entries nextOpening;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormulaListEdit : public FormulaListEditing, public ::testing::WithParamInterface<EditCase>
+{
+};
+
+TEST_P(FormulaListEdit, WritesTheFileThatTheNextOpeningReads)
+{
+    test::Watchdog watchdog;
+    const EditCase& c = GetParam();
+    ASSERT_TRUE(writeList(c.file));
+    if (c.readOnlyFile) {
+        ASSERT_TRUE(QFile::setPermissions(listFileName(), QFile::ReadOwner));
+    }
+    withList([&](kit::ListBox* list) {
+        answers.answer(c.answer);
+        test::chooseFromContextMenu(list, QString::fromUtf8(c.item));
+        EXPECT_EQ(test::entriesOf(*list), c.shown);
+        EXPECT_EQ(list->value(), std::string(c.item) == "Добавить" ? list->itemCount() : 1);
+    });
+    EXPECT_EQ(listFile(), c.written);
+    EXPECT_EQ(nextOpening(), c.nextOpening);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaListEdit,
+    ::testing::Values(EditCase{"adding to the list of an empty file writes CR LF and the formula",
+                               "",
+                               false,
+                               "Добавить",
+                               "t",
+                               {"", "t"},
+                               "\r\nt",
+                               {"t"}},
+                      EditCase{"a failed write shows the change now and the old list next time",
+                               "a\r\nb",
+                               true,
+                               "Добавить",
+                               "c",
+                               {"a", "b", "c"},
+                               "a\r\nb",
+                               {"a", "b"}},
+                      EditCase{"an unpaired quote is stored and joins the next lines next time",
+                               "a\r\nb",
+                               false,
+                               "Изменить",
+                               "\"a",
+                               {"\"a", "b"},
+                               "\"a\r\nb",
+                               {"\"a\r\nb"}},
+                      EditCase{"a last entry blank after trimming is written with a final CR LF",
+                               "a\r\n",
+                               false,
+                               "Изменить",
+                               " x ",
+                               {"x", ""},
+                               "x\r\n",
+                               {"x", ""}}),
+    [](const auto& info) { return test::caseName(info.param.what); });
+
+} // namespace
+} // namespace curvix
