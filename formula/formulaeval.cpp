@@ -1,5 +1,7 @@
 #include "formula/formulaeval.h"
 
+#include "formula/formulafold.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -62,7 +64,7 @@ DECNUM evaluateInfix(InfixOperator op, const DECNUM& a, const DECNUM& b)
     return a;
 }
 
-DECNUM evaluateCall(const FormulaNode& node, const DECNUM& argument, int angleUnit, WarningText& cmess)
+DECNUM evaluateCall(const FormulaNode& node, const DECNUM& argument, AngleUnit angleUnit, WarningText& cmess)
 {
     switch (node.callee) {
     case CalleeKind::ABS:
@@ -82,7 +84,7 @@ DECNUM evaluateCall(const FormulaNode& node, const DECNUM& argument, int angleUn
 class Evaluator
 {
   public:
-    Evaluator(int angleUnit, WarningText& cmess, const Slot* argument)
+    Evaluator(AngleUnit angleUnit, WarningText& cmess, const Slot* argument)
         : angleUnit_(angleUnit), cmess_(cmess), argument_(argument)
     {
     }
@@ -152,7 +154,7 @@ class Evaluator
         left = evaluatedSlot(evaluateInfix(op, a, b));
     }
 
-    int angleUnit_;
+    AngleUnit angleUnit_;
     WarningText& cmess_;
     const Slot* argument_;
     std::vector<Slot> stack_;
@@ -181,14 +183,14 @@ bool identicalNumbers(const DECNUM& a, const DECNUM& b)
     return std::memcmp(&a.real, &b.real, sizeof a.real) == 0 || (std::isnan(a.real) && std::isnan(b.real));
 }
 
-FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess)
+FormulaValue evaluateFormula(const FormulaTree& tree, AngleUnit angleUnit, WarningText& cmess)
 {
     Evaluator evaluator(angleUnit, cmess, nullptr);
     const Slot result = evaluator.run(tree);
     return FormulaValue{result.value(), evaluator.zeroDivisor()};
 }
 
-std::optional<FormulaValue> FORMULAEVAL(std::string_view text, int angleUnit, WarningText& cmess)
+std::optional<FormulaValue> FORMULAEVAL(std::string_view text, AngleUnit angleUnit, WarningText& cmess)
 {
     const std::optional<FormulaTree> tree = FORMULAPARSE(text);
     if (!tree)
@@ -220,7 +222,7 @@ CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
     usesArgument_ = rewritten.find('X') != std::string_view::npos;
 }
 
-std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, int angleUnit,
+std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit angleUnit,
                                                       WarningText& cmess) const
 {
     const std::string argumentText = DNTEXT(x);

@@ -10,7 +10,7 @@
 //    A text with an X anywhere but in "(X)" is evaluated through that very replacement.
 //    Same values, counts of decimals, zero-divisor marks and warning lines; about a third faster.
 //
-// Warnings go to one WarningText per plot (see mathfun.h); the angle unit is APARGRA element 7.
+// Warnings go to one WarningText per plot (see mathfun.h).
 
 #include "formula/decnum.h"
 #include "formula/formulaparse.h"
@@ -36,11 +36,11 @@ struct FormulaValue {
 bool identicalNumbers(const DECNUM& a, const DECNUM& b);
 
 /// \brief Folds and evaluates a parsed formula. Calls of the fourteen functions read `angleUnit`
-/// (APARGRA element 7) and append to `cmess`; nothing else is touched.
-FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess);
+/// and append to `cmess`; nothing else is touched.
+FormulaValue evaluateFormula(const FormulaTree& tree, AngleUnit angleUnit, WarningText& cmess);
 
 /// \brief The value of `text`, nullopt when it is not a formula. Parses, folds and evaluates.
-std::optional<FormulaValue> FORMULAEVAL(std::string_view text, int angleUnit, WarningText& cmess);
+std::optional<FormulaValue> FORMULAEVAL(std::string_view text, AngleUnit angleUnit, WarningText& cmess);
 
 /// \brief A rewritten formula (capital X for the argument) parsed once for many evaluations.
 class CompiledFormula
@@ -49,7 +49,12 @@ class CompiledFormula
     explicit CompiledFormula(std::string_view rewritten);
 
     /// \brief FORMULAEVAL of the rewritten text with every X replaced by DNTEXT(x).
-    std::optional<FormulaValue> evaluate(const DECNUM& x, int angleUnit, WarningText& cmess) const;
+    std::optional<FormulaValue> evaluate(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess) const;
+    /// \brief The same with the unit as a number: 1 degrees, any other radians.
+    std::optional<FormulaValue> evaluate(const DECNUM& x, int angleUnit, WarningText& cmess) const
+    {
+        return evaluate(x, angleUnit == 1 ? AngleUnit::Degrees : AngleUnit::Radians, cmess);
+    }
 
   private:
     std::string text_;

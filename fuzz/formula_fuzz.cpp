@@ -15,7 +15,7 @@ using namespace curvix;
 namespace
 {
 
-void checkSamples(const std::string& rewritten, int angleUnit)
+void checkSamples(const std::string& rewritten, AngleUnit angleUnit)
 {
     const CompiledFormula compiled(rewritten);
     for (const double x : {-2.0, 0.0, 1.0, 1.5, -0.005, 89.99, 4.71}) {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const int angleUnit = data[0] % 3; // degrees, radians, and a value the dialog never sets
+    const AngleUnit angleUnit = data[0] % 3 == 1 ? AngleUnit::Degrees : AngleUnit::Radians;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const auto tree = FORMULAPARSE(text);

@@ -67,7 +67,7 @@ TEST(CompiledFormula, GivesWhatTheTextWithTheArgumentWrittenInGives)
     for (const std::string& formula : kFormulas) {
         const CompiledFormula compiled(formula);
         for (const DECNUM& x : kArguments) {
-            for (const int unit : {kAngleUnitDegrees, kAngleUnitRadians}) {
+            for (const AngleUnit unit : {AngleUnit::Degrees, AngleUnit::Radians}) {
                 const std::string text = substituteArgument(formula, DNTEXT(x));
                 SCOPED_TRACE(text);
                 WarningText fromText;
@@ -96,7 +96,7 @@ TEST(CompiledFormula, FoldsTheArgumentAsItsLiteral)
     };
     for (const Row& row : {Row{"(X)*(X)", "4.0000"}, Row{"(X)^2*(X)", "-8.00"}, Row{"(X)^2*PI", "12.5664"},
                            Row{"-(X)", "2.00"}, Row{"(X)/3", "-0.67"}}) {
-        const auto value = CompiledFormula(row.formula).evaluate(x, kAngleUnitRadians, cmess);
+        const auto value = CompiledFormula(row.formula).evaluate(x, AngleUnit::Radians, cmess);
         ASSERT_TRUE(value) << row.formula;
         EXPECT_EQ(DNTEXT(value->value), row.value) << row.formula;
     }
@@ -106,8 +106,8 @@ TEST(CompiledFormula, KeepsTheZeroDivisorMarkPerEvaluation)
 {
     const CompiledFormula compiled("1/((X)-1)");
     WarningText cmess;
-    const auto atOne = compiled.evaluate(DECNUM::fromDouble(1, 2), kAngleUnitRadians, cmess);
-    const auto atTwo = compiled.evaluate(DECNUM::fromDouble(2, 2), kAngleUnitRadians, cmess);
+    const auto atOne = compiled.evaluate(DECNUM::fromDouble(1, 2), AngleUnit::Radians, cmess);
+    const auto atTwo = compiled.evaluate(DECNUM::fromDouble(2, 2), AngleUnit::Radians, cmess);
     ASSERT_TRUE(atOne && atTwo);
     EXPECT_TRUE(atOne->zeroDivisor);
     EXPECT_EQ(DNTEXT(atOne->value), "0");
