@@ -9,8 +9,8 @@
 #include <muParser.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,14 +57,22 @@ std::string rewritten(const BenchFormula& f)
 
 std::array<double, kFormulas.size()> muparserNanoseconds{};
 
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 /// Runs `evaluateAll` (all samples once) for the benchmark and reports the time per evaluation.
+/// The time is the thread's processor time, so that a loaded machine compares like with like.
 template <typename Body> double timeSamples(benchmark::State& state, Body evaluateAll)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (auto _ : state)
         evaluateAll();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    const double perEval = elapsed.count() / (static_cast<double>(state.iterations()) * kSamples);
+    const double perEval =
+        (threadSeconds() - start) * 1e9 / (static_cast<double>(state.iterations()) * kSamples);
     state.counters["per_eval"] = benchmark::Counter(perEval * 1e-9);
     state.SetItemsProcessed(state.iterations() * kSamples);
     state.SetLabel(kFormulas[static_cast<std::size_t>(state.range(0))].typed);

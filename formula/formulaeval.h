@@ -8,7 +8,8 @@
 //    gives exactly what FORMULAEVAL gives for the text with every X replaced by DNTEXT(x),
 //    folding included (the argument takes part in folding as the literal that DNTEXT(x) spells).
 //    A text with an X anywhere but in "(X)" is evaluated through that very replacement.
-//    Same values, counts of decimals, zero-divisor marks and warning lines; about a third faster.
+//    Same values, counts of decimals, zero-divisor marks and warning lines. What does not depend
+//    on the argument is folded and evaluated once, when compiling; a sample allocates nothing.
 //
 // Warnings go to one WarningText per plot (see mathfun.h).
 
@@ -16,6 +17,8 @@
 #include "formula/formulaparse.h"
 #include "formula/mathfun.h"
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,10 +60,15 @@ class CompiledFormula
     }
 
   private:
+    struct Program;
+
     std::string text_;
-    std::optional<FormulaTree> tree_; ///< with Argument nodes; unset: evaluate through the text
-    bool byText_ = false;
+    bool byText_ = false; ///< evaluated through the text with the argument written in
+    bool parsed_ = false; ///< whether the text is a formula whatever literal stands for X
     bool usesArgument_ = false;
+    /// What is left to do per sample, in degrees and in radians: everything that does not depend
+    /// on the argument is done once, when compiling.
+    std::array<std::shared_ptr<const Program>, 2> programs_;
 };
 
 /// \brief The text with every capital X replaced by `argument` (what the plot command evaluates).
