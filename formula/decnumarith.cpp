@@ -89,25 +89,11 @@ Order compare(const DECNUM& a, const DECNUM& b)
 
 } // namespace
 
-unsigned countOf(const DECNUM& n)
-{
-    return n.isInteger() ? 0 : clampDecimals(n.decimals);
-}
-
 double truncatedRemainder(const DECNUM& a, const DECNUM& b)
 {
     if (a.isInteger() && b.isInteger())
         return b.integer == -1 ? 0.0 : static_cast<double>(a.integer % b.integer);
     return std::fmod(a.toDouble(), b.toDouble());
-}
-
-double powerValue(double base, double exponent)
-{
-    if (base == 0.0 && exponent < 0.0)
-        return std::numeric_limits<double>::infinity();
-    if (base == 0.0 && exponent > 0.0)
-        return 0.0;
-    return std::pow(base, exponent);
 }
 
 // ---- evaluation -----------------------------------------------------------------------------------

@@ -4,11 +4,17 @@
 
 #include "formula/decnumber.h"
 
+#include <cmath>
+#include <limits>
+
 namespace curvix
 {
 
 /// \brief The count an operand brings into a rule: an integer counts 0.
-unsigned countOf(const DECNUM& n);
+inline unsigned countOf(const DECNUM& n)
+{
+    return n.isInteger() ? 0 : clampDecimals(n.decimals);
+}
 
 // ---- operations while a formula is evaluated --------------------------------------------
 // A divisor that counts as zero is the evaluator's business (it sets its zero-divisor mark);
@@ -29,7 +35,14 @@ DECNUM evalNeg(const DECNUM& a);
 double truncatedRemainder(const DECNUM& a, const DECNUM& b);
 /// \brief base^exponent as the operator ^ gives it: 0 to a negative power is positive infinity,
 /// 0 to a positive power is 0 (whatever the zero's sign).
-double powerValue(double base, double exponent);
+inline double powerValue(double base, double exponent)
+{
+    if (base == 0.0 && exponent < 0.0)
+        return std::numeric_limits<double>::infinity();
+    if (base == 0.0 && exponent > 0.0)
+        return 0.0;
+    return std::pow(base, exponent);
+}
 
 // ---- other number operations ------------------------------------------------------------
 

@@ -42,9 +42,52 @@ struct DECNUM {
 };
 
 /// \brief The width rule: 10, or 20 for values beyond the ten-position range and for not-a-number.
-unsigned widthRule(const DECNUM& n);
+inline unsigned widthRule(const DECNUM& n)
+{
+    // The ten-position range: ten digits, or nine and the sign.
+    constexpr std::int64_t kNarrowAbove = 9999999999;
+    constexpr std::int64_t kNarrowBelow = -999999999;
+    if (n.isInteger())
+        return n.integer < kNarrowBelow || n.integer > kNarrowAbove ? kWideWidth : kNarrowWidth;
+    const double v = n.real;
+    return v != v || v > static_cast<double>(kNarrowAbove) || v < static_cast<double>(kNarrowBelow)
+               ? kWideWidth
+               : kNarrowWidth;
+}
 
 /// \brief A count of decimals as a number keeps it: at most kMaxDecimals.
-unsigned clampDecimals(std::uint64_t count);
+inline unsigned clampDecimals(std::uint64_t count)
+{
+    return count < kMaxDecimals ? static_cast<unsigned>(count) : kMaxDecimals;
+}
+
+// Defined here, as every operation of a formula builds its result through them.
+
+inline DECNUM DECNUM::fromInteger(std::int64_t value)
+{
+    DECNUM n;
+    n.kind = Kind::Integer;
+    n.integer = value;
+    n.decimals = 0;
+    n.width = widthRule(n);
+    return n;
+}
+
+inline DECNUM DECNUM::fromDouble(double value, unsigned decimals)
+{
+    DECNUM n;
+    n.kind = Kind::Double;
+    n.real = value;
+    n.decimals = clampDecimals(decimals);
+    n.width = widthRule(n);
+    return n;
+}
+
+inline DECNUM DECNUM::withWidth(unsigned ownWidth) const
+{
+    DECNUM n = *this;
+    n.width = ownWidth;
+    return n;
+}
 
 } // namespace curvix

@@ -2,6 +2,7 @@
 
 #include "formula/formulafold.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -279,7 +280,10 @@ bool shortLiteralOf(const DECNUM& x, Slot& out)
         return false;
     const double scale = kScales[x.decimals];
     const double scaled = x.real * scale;
-    double units = std::nearbyint(scaled);
+    // Below 2^51 in magnitude adding and taking away 1.5 * 2^52 rounds to a whole number, the half
+    // to even; the test below makes the tie immaterial.
+    constexpr double kRounder = 0x1.8p52;
+    double units = (scaled + kRounder) - kRounder;
     // Well inside a rounding step the text's last digit is sure: neither a half nor the rule
     // that lifts a 4 followed by 9s can apply there.
     if (!(std::fabs(scaled - units) < 0.25))
@@ -302,7 +306,8 @@ struct CompiledFormula::Program {
     std::vector<Slot> constants;
     std::vector<Instruction> code;
     Operand result;
-    bool zeroDivisor = false; ///< met by what was evaluated once
+    bool zeroDivisor = false;               ///< met by what was evaluated once
+    std::unique_ptr<const DoubleLane> lane; ///< for arguments of two decimals, where it exists
 
     Program(const FormulaTree& tree, AngleUnit angleUnit)
     {
@@ -380,7 +385,12 @@ struct CompiledFormula::Program {
             far.resize(code.size());
             temporaries = far.data();
         }
+        return runInto(temporaries, argument, angleUnit, cmess);
+    }
 
+    FormulaValue runInto(Slot* temporaries, const Slot& argument, AngleUnit angleUnit,
+                         WarningText& cmess) const
+    {
         const auto read = [&](const Operand& operand) -> const Slot& {
             switch (operand.source) {
             case Source::Constant:
@@ -414,6 +424,185 @@ struct CompiledFormula::Program {
     }
 };
 
+// The per-sample work for an argument of two decimals, on doubles alone. With such an argument every
+// step that depends on it gives a double whose count of decimals depends on the counts and kinds of
+// its operands only, never on their values; only a divisor that counts as zero and an argument
+// outside a function's domain change the kind or warn. So the counts are found once, by one
+// evaluation through the slots, and a sample computes the values with the very same double
+// operations; a sample that meets a zero divisor or leaves a domain goes through the slots instead.
+struct CompiledFormula::DoubleLane {
+    enum class Op : std::uint8_t {
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Remainder,
+        Power,
+        Negate,
+        Abs,
+        Exp,
+        Math
+    };
+    struct Step {
+        Op op = Op::Add;
+        MathFunction function = MathFunction::SINF;
+        std::uint32_t left = 0;
+        std::uint32_t right = 0;
+    };
+    static constexpr std::size_t kMaxValues = 128;
+    static constexpr std::uint32_t kArgument = 0;
+
+    std::vector<double> initial; ///< the argument's place, the constants, then the steps' places
+    std::vector<Step> steps;     ///< step i writes place firstStep + i
+    std::uint32_t firstStep = 0;
+    std::uint32_t result = 0;
+    unsigned resultDecimals = 0;
+    bool zeroDivisor = false;
+
+    /// \brief The lane of `program`, or nullptr where its counts could depend on values.
+    static std::unique_ptr<const DoubleLane> build(const Program& program, AngleUnit angleUnit)
+    {
+        const std::size_t places = 1 + program.constants.size() + program.code.size();
+        if (places > kMaxValues || program.result.source == Source::Constant)
+            return nullptr;
+        auto lane = std::make_unique<DoubleLane>();
+        lane->zeroDivisor = program.zeroDivisor;
+        lane->firstStep = static_cast<std::uint32_t>(1 + program.constants.size());
+        lane->initial.assign(places, 0.0);
+        for (std::size_t i = 0; i < program.constants.size(); ++i)
+            lane->initial[1 + i] = program.constants[i].folded.number.toDouble();
+        const auto place = [&](const Operand& operand) -> std::uint32_t {
+            switch (operand.source) {
+            case Source::Constant:
+                break;
+            case Source::Temporary:
+                return lane->firstStep + operand.index;
+            case Source::Argument:
+                return kArgument;
+            }
+            return 1 + operand.index;
+        };
+        for (const Instruction& instruction : program.code) {
+            Step step;
+            step.left = place(instruction.left);
+            step.right = place(instruction.right);
+            switch (instruction.kind) {
+            case FormulaNodeKind::Negation:
+                step.op = Op::Negate;
+                break;
+            case FormulaNodeKind::Call:
+                step.op = instruction.callee == CalleeKind::ABS   ? Op::Abs
+                          : instruction.callee == CalleeKind::EXP ? Op::Exp
+                                                                  : Op::Math;
+                step.function = instruction.function;
+                break;
+            default:
+                step.op = static_cast<Op>(static_cast<int>(instruction.infix));
+                break;
+            }
+            lane->steps.push_back(step);
+        }
+        lane->result = place(program.result);
+
+        // The counts of decimals from evaluations through the slots; any argument of two decimals
+        // away from the zero divisors and domain limits gives the same ones.
+        std::vector<Slot> temporaries(program.code.size());
+        for (const double x : {1.37, -0.73, 2.19, -3.41, 0.61}) {
+            Slot argument;
+            if (!shortLiteralOf(DECNUM::fromDouble(x, kDefaultDecimals), argument))
+                continue;
+            WarningText cmess;
+            const FormulaValue value = program.runInto(temporaries.data(), argument, angleUnit, cmess);
+            const bool allDoubles = std::all_of(temporaries.begin(), temporaries.end(), [](const Slot& slot) {
+                return !slot.folded.number.isInteger();
+            });
+            double laneValue = 0;
+            WarningText unused;
+            if (!cmess.empty() || value.zeroDivisor != program.zeroDivisor || !allDoubles ||
+                value.value.isInteger() ||
+                !lane->run(argument.folded.number.real, angleUnit, unused, laneValue) ||
+                !identicalNumbers(DECNUM::fromDouble(laneValue, value.value.decimals), value.value))
+                continue;
+            lane->resultDecimals = value.value.decimals;
+            return lane;
+        }
+        return nullptr;
+    }
+
+    /// \brief The value for the argument's value `x`; false, with nothing done, where the sample
+    /// must go through the slots.
+    bool run(double x, AngleUnit angleUnit, WarningText& cmess, double& out) const
+    {
+        double values[kMaxValues];
+        std::copy(initial.begin(), initial.end(), values);
+        values[kArgument] = x;
+        double* target = values + firstStep;
+        for (const Step& step : steps) {
+            const double a = values[step.left];
+            const double b = values[step.right];
+            double v = 0;
+            switch (step.op) {
+            case Op::Add:
+                v = a + b;
+                break;
+            case Op::Subtract:
+                v = a - b;
+                break;
+            case Op::Multiply:
+                v = a * b;
+                break;
+            case Op::Divide:
+                if (b == 0.0 || std::isnan(b))
+                    return false;
+                v = a / b;
+                break;
+            case Op::Remainder:
+                if (b == 0.0 || std::isnan(b))
+                    return false;
+                v = std::fmod(a, b);
+                break;
+            case Op::Power:
+                v = powerValue(a, b);
+                break;
+            case Op::Negate:
+                v = -a;
+                break;
+            case Op::Abs:
+                v = std::fabs(a);
+                break;
+            case Op::Exp:
+                v = std::exp(a);
+                break;
+            case Op::Math:
+                if (!insideDomain(step.function, a))
+                    return false;
+                v = callMathFunction(step.function, DECNUM::fromDouble(a, kDefaultDecimals), angleUnit, cmess)
+                        .real;
+                break;
+            }
+            *target++ = v;
+        }
+        out = values[result];
+        return true;
+    }
+
+    static bool insideDomain(MathFunction function, double x)
+    {
+        switch (function) {
+        case MathFunction::ARCSINF:
+        case MathFunction::ARCCOSF:
+            return !(x > 1 || x < -1);
+        case MathFunction::LG:
+        case MathFunction::LN:
+            return !(x <= 0);
+        case MathFunction::SQR:
+            return !(x < 0);
+        default:
+            return true;
+        }
+    }
+};
+
 CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
 {
     // Only "(X)" is sure to read the same as "(" literal ")": elsewhere the literal's characters
@@ -426,8 +615,12 @@ CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
         return;
     parsed_ = true;
     usesArgument_ = rewritten.find('X') != std::string_view::npos;
-    programs_[unitIndex(AngleUnit::Degrees)] = std::make_shared<const Program>(*tree, AngleUnit::Degrees);
-    programs_[unitIndex(AngleUnit::Radians)] = std::make_shared<const Program>(*tree, AngleUnit::Radians);
+    for (const AngleUnit unit : {AngleUnit::Degrees, AngleUnit::Radians}) {
+        auto program = std::make_shared<Program>(*tree, unit);
+        if (usesArgument_)
+            program->lane = DoubleLane::build(*program, unit);
+        programs_[unitIndex(unit)] = std::move(program);
+    }
 }
 
 std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit angleUnit,
@@ -450,7 +643,15 @@ std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit
         if (!argument.constant) // no DNTEXT spells such a text; keep the results identical anyway
             return FORMULAEVAL(substituteArgument(text_, argumentText), angleUnit, cmess);
     }
-    return programs_[unitIndex(angleUnit)]->run(argument, angleUnit, cmess);
+    const Program& program = *programs_[unitIndex(angleUnit)];
+    if (program.lane && !argument.folded.number.isInteger() &&
+        argument.folded.number.decimals == kDefaultDecimals) {
+        double value = 0;
+        if (program.lane->run(argument.folded.number.real, angleUnit, cmess, value))
+            return FormulaValue{DECNUM::fromDouble(value, program.lane->resultDecimals),
+                                program.lane->zeroDivisor};
+    }
+    return program.run(argument, angleUnit, cmess);
 }
 
 } // namespace curvix

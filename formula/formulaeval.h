@@ -61,6 +61,7 @@ class CompiledFormula
 
   private:
     struct Program;
+    struct DoubleLane;
 
     std::string text_;
     bool byText_ = false; ///< evaluated through the text with the argument written in
