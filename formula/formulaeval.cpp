@@ -251,8 +251,6 @@ struct Instruction {
     Operand right;
 };
 
-constexpr std::size_t kUnitCount = 2;
-
 std::size_t unitIndex(AngleUnit unit)
 {
     return unit == AngleUnit::Degrees ? 0 : 1;
