@@ -25,7 +25,7 @@ void BM_SampleFormulaFromText(benchmark::State& state)
     const std::string text = substituteArgument(rewritten(kSampleFormulas[state.range(0)]), "-2.00");
     WarningText cmess;
     for (auto _ : state)
-        benchmark::DoNotOptimize(FORMULAEVAL(text, kAngleUnitRadians, cmess));
+        benchmark::DoNotOptimize(FORMULAEVAL(text, AngleUnit::Radians, cmess));
     state.SetLabel(kSampleFormulas[state.range(0)]);
 }
 BENCHMARK(BM_SampleFormulaFromText)->DenseRange(0, 2);
@@ -36,7 +36,7 @@ void BM_SampleFormulaCompiled(benchmark::State& state)
     const DECNUM x = DECNUM::fromDouble(-2, 2);
     WarningText cmess;
     for (auto _ : state)
-        benchmark::DoNotOptimize(compiled.evaluate(x, kAngleUnitRadians, cmess));
+        benchmark::DoNotOptimize(compiled.evaluate(x, AngleUnit::Radians, cmess));
     state.SetLabel(kSampleFormulas[state.range(0)]);
 }
 BENCHMARK(BM_SampleFormulaCompiled)->DenseRange(0, 2);
@@ -61,9 +61,10 @@ void BM_PlotTwoFormulasFromText(benchmark::State& state)
         DECNUM x = DECNUM::fromDouble(0, 2);
         for (int sample = 0; sample < 1001; ++sample, x = evalAdd(x, step)) {
             const std::string xText = DNTEXT(x);
-            benchmark::DoNotOptimize(FORMULAEVAL(substituteArgument(first, xText), kAngleUnitRadians, cmess));
             benchmark::DoNotOptimize(
-                FORMULAEVAL(substituteArgument(second, xText), kAngleUnitRadians, cmess));
+                FORMULAEVAL(substituteArgument(first, xText), AngleUnit::Radians, cmess));
+            benchmark::DoNotOptimize(
+                FORMULAEVAL(substituteArgument(second, xText), AngleUnit::Radians, cmess));
         }
     }
 }
@@ -78,8 +79,8 @@ void BM_PlotTwoFormulasCompiled(benchmark::State& state)
         WarningText cmess;
         DECNUM x = DECNUM::fromDouble(0, 2);
         for (int sample = 0; sample < 1001; ++sample, x = evalAdd(x, step)) {
-            benchmark::DoNotOptimize(first.evaluate(x, kAngleUnitRadians, cmess));
-            benchmark::DoNotOptimize(second.evaluate(x, kAngleUnitRadians, cmess));
+            benchmark::DoNotOptimize(first.evaluate(x, AngleUnit::Radians, cmess));
+            benchmark::DoNotOptimize(second.evaluate(x, AngleUnit::Radians, cmess));
         }
     }
 }

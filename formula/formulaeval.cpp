@@ -1,8 +1,15 @@
 #include "formula/formulaeval.h"
 
+#include "formula/formulafold.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace curvix
 {
@@ -62,17 +69,58 @@ DECNUM evaluateInfix(InfixOperator op, const DECNUM& a, const DECNUM& b)
     return a;
 }
 
-DECNUM evaluateCall(const FormulaNode& node, const DECNUM& argument, int angleUnit, WarningText& cmess)
+// The steps of evaluation, one per node kind; the evaluator below and the compiled form both take
+// every result from these, so the two cannot drift apart.
+
+Slot literalSlot(const DECNUM& number)
 {
-    switch (node.callee) {
+    return Slot{FoldedConst{number, false}, true};
+}
+
+Slot constantSlot(FormulaConstant constant)
+{
+    return evaluatedSlot(constant == FormulaConstant::PI ? DECNUM::fromDouble(kPiValue, kDefaultDecimals)
+                                                         : DECNUM::fromDouble(kEValue, kEDecimals));
+}
+
+Slot negated(const Slot& operand)
+{
+    Slot result = operand;
+    if (result.constant)
+        result.folded = foldNeg(result.folded);
+    else
+        result.folded.number = evalNeg(result.folded.number);
+    return result;
+}
+
+Slot called(CalleeKind callee, MathFunction function, const Slot& operand, AngleUnit angleUnit,
+            WarningText& cmess)
+{
+    const DECNUM argument = operand.value();
+    switch (callee) {
     case CalleeKind::ABS:
-        return numAbs(argument);
+        return evaluatedSlot(numAbs(argument));
     case CalleeKind::EXP:
-        return DECNUM::fromDouble(std::exp(argument.toDouble()), kDefaultDecimals);
+        return evaluatedSlot(DECNUM::fromDouble(std::exp(argument.toDouble()), kDefaultDecimals));
     case CalleeKind::Math:
         break;
     }
-    return callMathFunction(node.function, argument, angleUnit, cmess);
+    return evaluatedSlot(callMathFunction(function, argument, angleUnit, cmess));
+}
+
+/// Two constants fold, unless the divisor counts as zero; otherwise both are evaluated first.
+Slot combined(InfixOperator op, const Slot& left, const Slot& right, bool& zeroDivisor)
+{
+    const bool dividing = op == InfixOperator::Divide || op == InfixOperator::Remainder;
+    if (left.constant && right.constant && !(dividing && countsAsZero(right.folded.number)))
+        return Slot{foldInfix(op, left.folded, right.folded), true};
+    const DECNUM a = left.value();
+    const DECNUM b = right.value();
+    if (dividing && countsAsZero(b)) {
+        zeroDivisor = true;
+        return evaluatedSlot(DECNUM::fromInteger(0));
+    }
+    return evaluatedSlot(evaluateInfix(op, a, b));
 }
 
 // Folding and evaluation in one pass over the postfix nodes. Folding has no side effects and
@@ -82,7 +130,7 @@ DECNUM evaluateCall(const FormulaNode& node, const DECNUM& argument, int angleUn
 class Evaluator
 {
   public:
-    Evaluator(int angleUnit, WarningText& cmess, const Slot* argument)
+    Evaluator(AngleUnit angleUnit, WarningText& cmess, const Slot* argument)
         : angleUnit_(angleUnit), cmess_(cmess), argument_(argument)
     {
     }
@@ -103,56 +151,30 @@ class Evaluator
     {
         switch (node.kind) {
         case FormulaNodeKind::Number:
-            stack_.push_back(Slot{FoldedConst{tree.numberOf(node), false}, true});
+            stack_.push_back(literalSlot(tree.numberOf(node)));
             return;
         case FormulaNodeKind::Argument:
             stack_.push_back(*argument_);
             return;
         case FormulaNodeKind::Constant:
-            stack_.push_back(evaluatedSlot(node.constant == FormulaConstant::PI
-                                               ? DECNUM::fromDouble(kPiValue, kDefaultDecimals)
-                                               : DECNUM::fromDouble(kEValue, kEDecimals)));
+            stack_.push_back(constantSlot(node.constant));
             return;
-        case FormulaNodeKind::Negation: {
-            Slot& operand = stack_.back();
-            if (operand.constant)
-                operand.folded = foldNeg(operand.folded);
-            else
-                operand.folded.number = evalNeg(operand.folded.number);
+        case FormulaNodeKind::Negation:
+            stack_.back() = negated(stack_.back());
             return;
-        }
-        case FormulaNodeKind::Call: {
-            Slot& operand = stack_.back();
-            operand = evaluatedSlot(evaluateCall(node, operand.value(), angleUnit_, cmess_));
+        case FormulaNodeKind::Call:
+            stack_.back() = called(node.callee, node.function, stack_.back(), angleUnit_, cmess_);
+            return;
+        case FormulaNodeKind::Infix: {
+            const Slot right = stack_.back();
+            stack_.pop_back();
+            stack_.back() = combined(node.infix, stack_.back(), right, zeroDivisor_);
             return;
         }
-        case FormulaNodeKind::Infix:
-            infix(node.infix);
-            return;
         }
     }
 
-    void infix(InfixOperator op)
-    {
-        const Slot right = stack_.back();
-        stack_.pop_back();
-        Slot& left = stack_.back();
-        const bool dividing = op == InfixOperator::Divide || op == InfixOperator::Remainder;
-        if (left.constant && right.constant && !(dividing && countsAsZero(right.folded.number))) {
-            left.folded = foldInfix(op, left.folded, right.folded);
-            return;
-        }
-        const DECNUM a = left.value();
-        const DECNUM b = right.value();
-        if (dividing && countsAsZero(b)) {
-            zeroDivisor_ = true;
-            left = evaluatedSlot(DECNUM::fromInteger(0));
-            return;
-        }
-        left = evaluatedSlot(evaluateInfix(op, a, b));
-    }
-
-    int angleUnit_;
+    AngleUnit angleUnit_;
     WarningText& cmess_;
     const Slot* argument_;
     std::vector<Slot> stack_;
@@ -181,14 +203,14 @@ bool identicalNumbers(const DECNUM& a, const DECNUM& b)
     return std::memcmp(&a.real, &b.real, sizeof a.real) == 0 || (std::isnan(a.real) && std::isnan(b.real));
 }
 
-FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess)
+FormulaValue evaluateFormula(const FormulaTree& tree, AngleUnit angleUnit, WarningText& cmess)
 {
     Evaluator evaluator(angleUnit, cmess, nullptr);
     const Slot result = evaluator.run(tree);
     return FormulaValue{result.value(), evaluator.zeroDivisor()};
 }
 
-std::optional<FormulaValue> FORMULAEVAL(std::string_view text, int angleUnit, WarningText& cmess)
+std::optional<FormulaValue> FORMULAEVAL(std::string_view text, AngleUnit angleUnit, WarningText& cmess)
 {
     const std::optional<FormulaTree> tree = FORMULAPARSE(text);
     if (!tree)
@@ -209,6 +231,376 @@ std::string substituteArgument(std::string_view rewritten, std::string_view argu
     return text;
 }
 
+namespace
+{
+
+enum class Source : std::uint8_t { Constant, Temporary, Argument };
+
+struct Operand {
+    Source source = Source::Constant;
+    std::uint32_t index = 0;
+};
+
+/// One step of the per-sample work; the instruction at position i writes temporary i.
+struct Instruction {
+    FormulaNodeKind kind = FormulaNodeKind::Infix; ///< Negation, Call or Infix
+    InfixOperator infix = InfixOperator::Add;
+    CalleeKind callee = CalleeKind::Math;
+    MathFunction function = MathFunction::SINF;
+    Operand left;
+    Operand right;
+};
+
+std::size_t unitIndex(AngleUnit unit)
+{
+    return unit == AngleUnit::Degrees ? 0 : 1;
+}
+
+constexpr std::array<double, 7> kScales = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+// Below this magnitude a number's own text has at most 8 whole digits and its sign, so it fits the
+// narrow width, and with at most 6 decimals its digits are too few for the 16-digit rule.
+constexpr double kShortLiteralBound = 1e7;
+constexpr std::int64_t kShortIntegerBound = 100000000;
+
+/// \brief The slot that "(" DNTEXT(x) ")" folds to, found without writing the text, for the
+/// arguments where that is sure: false for the others, which go through the text.
+bool shortLiteralOf(const DECNUM& x, Slot& out)
+{
+    if (x.width < kNarrowWidth)
+        return false;
+    if (x.isInteger()) {
+        if (x.integer <= -kShortIntegerBound || x.integer >= kShortIntegerBound)
+            return false;
+        out = literalSlot(DECNUM::fromInteger(x.integer));
+        return true;
+    }
+    if (x.decimals >= kScales.size() || !(std::fabs(x.real) < kShortLiteralBound))
+        return false;
+    const double scale = kScales[x.decimals];
+    const double scaled = x.real * scale;
+    // Below 2^51 in magnitude adding and taking away 1.5 * 2^52 rounds to a whole number, the half
+    // to even; the test below makes the tie immaterial.
+    constexpr double kRounder = 0x1.8p52;
+    double units = (scaled + kRounder) - kRounder;
+    // Well inside a rounding step the text's last digit is sure: neither a half nor the rule
+    // that lifts a 4 followed by 9s can apply there.
+    if (!(std::fabs(scaled - units) < 0.25))
+        return false;
+    if (units == 0.0)
+        units = 0.0; // the text of a negative number that shows as zero has no sign
+    if (x.decimals == 0) {
+        out = literalSlot(DECNUM::fromInteger(static_cast<std::int64_t>(units)));
+        return true;
+    }
+    // units and scale are exact doubles, so the quotient is the double nearest the decimal value
+    // the text spells, as reading the literal gives it (its minus folds into it as a negation).
+    out = literalSlot(DECNUM::fromDouble(units / scale, x.decimals));
+    return true;
+}
+
+} // namespace
+
+struct CompiledFormula::Program {
+    std::vector<Slot> constants;
+    std::vector<Instruction> code;
+    Operand result;
+    bool zeroDivisor = false;               ///< met by what was evaluated once
+    std::unique_ptr<const DoubleLane> lane; ///< for arguments of two decimals, where it exists
+
+    Program(const FormulaTree& tree, AngleUnit angleUnit)
+    {
+        std::vector<Operand> stack;
+        stack.reserve(tree.nodes.size());
+        const auto constant = [&](const Slot& slot) {
+            constants.push_back(slot);
+            return Operand{Source::Constant, static_cast<std::uint32_t>(constants.size() - 1)};
+        };
+        const auto emit = [&](const Instruction& instruction) {
+            code.push_back(instruction);
+            return Operand{Source::Temporary, static_cast<std::uint32_t>(code.size() - 1)};
+        };
+        for (const FormulaNode& node : tree.nodes) {
+            switch (node.kind) {
+            case FormulaNodeKind::Number:
+                stack.push_back(constant(literalSlot(tree.numberOf(node))));
+                break;
+            case FormulaNodeKind::Constant:
+                stack.push_back(constant(constantSlot(node.constant)));
+                break;
+            case FormulaNodeKind::Argument:
+                stack.push_back(Operand{Source::Argument, 0});
+                break;
+            case FormulaNodeKind::Negation: {
+                Operand& operand = stack.back();
+                if (operand.source == Source::Constant)
+                    operand = constant(negated(constants[operand.index]));
+                else
+                    operand = emit(Instruction{FormulaNodeKind::Negation, {}, {}, {}, operand, {}});
+                break;
+            }
+            case FormulaNodeKind::Call: {
+                Operand& operand = stack.back();
+                if (operand.source == Source::Constant) {
+                    // A call without a warning has no effect but its value; one that warns is made
+                    // at every sample, so that its lines stand where they arise.
+                    WarningText probe;
+                    const Slot value =
+                        called(node.callee, node.function, constants[operand.index], angleUnit, probe);
+                    if (probe.empty()) {
+                        operand = constant(value);
+                        break;
+                    }
+                }
+                operand =
+                    emit(Instruction{FormulaNodeKind::Call, {}, node.callee, node.function, operand, {}});
+                break;
+            }
+            case FormulaNodeKind::Infix: {
+                const Operand right = stack.back();
+                stack.pop_back();
+                Operand& left = stack.back();
+                if (left.source == Source::Constant && right.source == Source::Constant)
+                    left = constant(
+                        combined(node.infix, constants[left.index], constants[right.index], zeroDivisor));
+                else
+                    left = emit(Instruction{FormulaNodeKind::Infix, node.infix, {}, {}, left, right});
+                break;
+            }
+            }
+        }
+        result = stack.back();
+    }
+
+    FormulaValue run(const Slot& argument, AngleUnit angleUnit, WarningText& cmess) const
+    {
+        // Temporaries on the stack for all but very long formulas; left unset until written.
+        constexpr std::size_t kLocal = 48;
+        static_assert(std::is_trivially_destructible_v<Slot>);
+        alignas(Slot) std::byte local[kLocal * sizeof(Slot)];
+        std::vector<Slot> far;
+        Slot* temporaries = reinterpret_cast<Slot*>(local);
+        if (code.size() > kLocal) {
+            far.resize(code.size());
+            temporaries = far.data();
+        }
+        return runInto(temporaries, argument, angleUnit, cmess);
+    }
+
+    FormulaValue runInto(Slot* temporaries, const Slot& argument, AngleUnit angleUnit,
+                         WarningText& cmess) const
+    {
+        const auto read = [&](const Operand& operand) -> const Slot& {
+            switch (operand.source) {
+            case Source::Constant:
+                break;
+            case Source::Temporary:
+                return temporaries[operand.index];
+            case Source::Argument:
+                return argument;
+            }
+            return constants[operand.index];
+        };
+        bool zeroDivisorMet = zeroDivisor;
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            const Instruction& instruction = code[i];
+            Slot* target = temporaries + i;
+            switch (instruction.kind) {
+            case FormulaNodeKind::Negation:
+                new (target) Slot(negated(read(instruction.left)));
+                break;
+            case FormulaNodeKind::Call:
+                new (target) Slot(called(instruction.callee, instruction.function, read(instruction.left),
+                                         angleUnit, cmess));
+                break;
+            default:
+                new (target) Slot(combined(instruction.infix, read(instruction.left), read(instruction.right),
+                                           zeroDivisorMet));
+                break;
+            }
+        }
+        return FormulaValue{read(result).value(), zeroDivisorMet};
+    }
+};
+
+// The per-sample work for an argument of two decimals, on doubles alone. With such an argument every
+// step that depends on it gives a double whose count of decimals depends on the counts and kinds of
+// its operands only, never on their values; only a divisor that counts as zero and an argument
+// outside a function's domain change the kind or warn. So the counts are found once, by one
+// evaluation through the slots, and a sample computes the values with the very same double
+// operations; a sample that meets a zero divisor or leaves a domain goes through the slots instead.
+struct CompiledFormula::DoubleLane {
+    enum class Op : std::uint8_t {
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Remainder,
+        Power,
+        Negate,
+        Abs,
+        Exp,
+        Math
+    };
+    struct Step {
+        Op op = Op::Add;
+        MathFunction function = MathFunction::SINF;
+        std::uint32_t left = 0;
+        std::uint32_t right = 0;
+    };
+    static constexpr std::size_t kMaxValues = 128;
+    static constexpr std::uint32_t kArgument = 0;
+
+    std::vector<double> initial; ///< the argument's place, the constants, then the steps' places
+    std::vector<Step> steps;     ///< step i writes place firstStep + i
+    std::uint32_t firstStep = 0;
+    std::uint32_t result = 0;
+    unsigned resultDecimals = 0;
+    bool zeroDivisor = false;
+
+    /// \brief The lane of `program`, or nullptr where its counts could depend on values.
+    static std::unique_ptr<const DoubleLane> build(const Program& program, AngleUnit angleUnit)
+    {
+        const std::size_t places = 1 + program.constants.size() + program.code.size();
+        if (places > kMaxValues || program.result.source == Source::Constant)
+            return nullptr;
+        auto lane = std::make_unique<DoubleLane>();
+        lane->zeroDivisor = program.zeroDivisor;
+        lane->firstStep = static_cast<std::uint32_t>(1 + program.constants.size());
+        lane->initial.assign(places, 0.0);
+        for (std::size_t i = 0; i < program.constants.size(); ++i)
+            lane->initial[1 + i] = program.constants[i].folded.number.toDouble();
+        const auto place = [&](const Operand& operand) -> std::uint32_t {
+            switch (operand.source) {
+            case Source::Constant:
+                break;
+            case Source::Temporary:
+                return lane->firstStep + operand.index;
+            case Source::Argument:
+                return kArgument;
+            }
+            return 1 + operand.index;
+        };
+        for (const Instruction& instruction : program.code) {
+            Step step;
+            step.left = place(instruction.left);
+            step.right = place(instruction.right);
+            switch (instruction.kind) {
+            case FormulaNodeKind::Negation:
+                step.op = Op::Negate;
+                break;
+            case FormulaNodeKind::Call:
+                step.op = instruction.callee == CalleeKind::ABS   ? Op::Abs
+                          : instruction.callee == CalleeKind::EXP ? Op::Exp
+                                                                  : Op::Math;
+                step.function = instruction.function;
+                break;
+            default:
+                step.op = static_cast<Op>(static_cast<int>(instruction.infix));
+                break;
+            }
+            lane->steps.push_back(step);
+        }
+        lane->result = place(program.result);
+
+        // The counts of decimals from evaluations through the slots; any argument of two decimals
+        // away from the zero divisors and domain limits gives the same ones.
+        std::vector<Slot> temporaries(program.code.size());
+        for (const double x : {1.37, -0.73, 2.19, -3.41, 0.61}) {
+            Slot argument;
+            if (!shortLiteralOf(DECNUM::fromDouble(x, kDefaultDecimals), argument))
+                continue;
+            WarningText cmess;
+            const FormulaValue value = program.runInto(temporaries.data(), argument, angleUnit, cmess);
+            const bool allDoubles = std::all_of(temporaries.begin(), temporaries.end(), [](const Slot& slot) {
+                return !slot.folded.number.isInteger();
+            });
+            double laneValue = 0;
+            WarningText unused;
+            if (!cmess.empty() || value.zeroDivisor != program.zeroDivisor || !allDoubles ||
+                value.value.isInteger() ||
+                !lane->run(argument.folded.number.real, angleUnit, unused, laneValue) ||
+                !identicalNumbers(DECNUM::fromDouble(laneValue, value.value.decimals), value.value))
+                continue;
+            lane->resultDecimals = value.value.decimals;
+            return lane;
+        }
+        return nullptr;
+    }
+
+    /// \brief The value for the argument's value `x`; false, with nothing done, where the sample
+    /// must go through the slots.
+    bool run(double x, AngleUnit angleUnit, WarningText& cmess, double& out) const
+    {
+        double values[kMaxValues];
+        std::copy(initial.begin(), initial.end(), values);
+        values[kArgument] = x;
+        double* target = values + firstStep;
+        for (const Step& step : steps) {
+            const double a = values[step.left];
+            const double b = values[step.right];
+            double v = 0;
+            switch (step.op) {
+            case Op::Add:
+                v = a + b;
+                break;
+            case Op::Subtract:
+                v = a - b;
+                break;
+            case Op::Multiply:
+                v = a * b;
+                break;
+            case Op::Divide:
+                if (b == 0.0 || std::isnan(b))
+                    return false;
+                v = a / b;
+                break;
+            case Op::Remainder:
+                if (b == 0.0 || std::isnan(b))
+                    return false;
+                v = std::fmod(a, b);
+                break;
+            case Op::Power:
+                v = powerValue(a, b);
+                break;
+            case Op::Negate:
+                v = -a;
+                break;
+            case Op::Abs:
+                v = std::fabs(a);
+                break;
+            case Op::Exp:
+                v = std::exp(a);
+                break;
+            case Op::Math:
+                if (!insideDomain(step.function, a))
+                    return false;
+                v = callMathFunction(step.function, DECNUM::fromDouble(a, kDefaultDecimals), angleUnit, cmess)
+                        .real;
+                break;
+            }
+            *target++ = v;
+        }
+        out = values[result];
+        return true;
+    }
+
+    static bool insideDomain(MathFunction function, double x)
+    {
+        switch (function) {
+        case MathFunction::ARCSINF:
+        case MathFunction::ARCCOSF:
+            return !(x > 1 || x < -1);
+        case MathFunction::LG:
+        case MathFunction::LN:
+            return !(x <= 0);
+        case MathFunction::SQR:
+            return !(x < 0);
+        default:
+            return true;
+        }
+    }
+};
+
 CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
 {
     // Only "(X)" is sure to read the same as "(" literal ")": elsewhere the literal's characters
@@ -216,22 +608,31 @@ CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
     byText_ = !holdsOnlyPlaceholders(rewritten);
     if (byText_)
         return;
-    tree_ = parseFormulaWithArgument(rewritten);
+    const std::optional<FormulaTree> tree = parseFormulaWithArgument(rewritten);
+    if (!tree)
+        return;
+    parsed_ = true;
     usesArgument_ = rewritten.find('X') != std::string_view::npos;
+    for (const AngleUnit unit : {AngleUnit::Degrees, AngleUnit::Radians}) {
+        auto program = std::make_shared<Program>(*tree, unit);
+        if (usesArgument_)
+            program->lane = DoubleLane::build(*program, unit);
+        programs_[unitIndex(unit)] = std::move(program);
+    }
 }
 
-std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, int angleUnit,
+std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit angleUnit,
                                                       WarningText& cmess) const
 {
-    const std::string argumentText = DNTEXT(x);
     if (byText_)
-        return FORMULAEVAL(substituteArgument(text_, argumentText), angleUnit, cmess);
-    if (!tree_)
+        return FORMULAEVAL(substituteArgument(text_, DNTEXT(x)), angleUnit, cmess);
+    if (!parsed_)
         return std::nullopt; // not a formula, whatever literal stands in its placeholders
 
     Slot argument;
-    if (usesArgument_) {
+    if (usesArgument_ && !shortLiteralOf(x, argument)) {
         // The argument as the text spells it: "(-2.00)" folds to the constant -2.00.
+        const std::string argumentText = DNTEXT(x);
         const std::optional<FormulaTree> literal = FORMULAPARSE("(" + argumentText + ")");
         if (!literal)
             return std::nullopt; // asterisks or an empty text: the substituted text is no formula
@@ -240,9 +641,15 @@ std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, int angle
         if (!argument.constant) // no DNTEXT spells such a text; keep the results identical anyway
             return FORMULAEVAL(substituteArgument(text_, argumentText), angleUnit, cmess);
     }
-    Evaluator evaluator(angleUnit, cmess, &argument);
-    const Slot result = evaluator.run(*tree_);
-    return FormulaValue{result.value(), evaluator.zeroDivisor()};
+    const Program& program = *programs_[unitIndex(angleUnit)];
+    if (program.lane && !argument.folded.number.isInteger() &&
+        argument.folded.number.decimals == kDefaultDecimals) {
+        double value = 0;
+        if (program.lane->run(argument.folded.number.real, angleUnit, cmess, value))
+            return FormulaValue{DECNUM::fromDouble(value, program.lane->resultDecimals),
+                                program.lane->zeroDivisor};
+    }
+    return program.run(argument, angleUnit, cmess);
 }
 
 } // namespace curvix

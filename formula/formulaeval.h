@@ -8,14 +8,17 @@
 //    gives exactly what FORMULAEVAL gives for the text with every X replaced by DNTEXT(x),
 //    folding included (the argument takes part in folding as the literal that DNTEXT(x) spells).
 //    A text with an X anywhere but in "(X)" is evaluated through that very replacement.
-//    Same values, counts of decimals, zero-divisor marks and warning lines; about a third faster.
+//    Same values, counts of decimals, zero-divisor marks and warning lines. What does not depend
+//    on the argument is folded and evaluated once, when compiling; a sample allocates nothing.
 //
-// Warnings go to one WarningText per plot (see mathfun.h); the angle unit is APARGRA element 7.
+// Warnings go to one WarningText per plot (see mathfun.h).
 
 #include "formula/decnum.h"
 #include "formula/formulaparse.h"
 #include "formula/mathfun.h"
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +39,11 @@ struct FormulaValue {
 bool identicalNumbers(const DECNUM& a, const DECNUM& b);
 
 /// \brief Folds and evaluates a parsed formula. Calls of the fourteen functions read `angleUnit`
-/// (APARGRA element 7) and append to `cmess`; nothing else is touched.
-FormulaValue evaluateFormula(const FormulaTree& tree, int angleUnit, WarningText& cmess);
+/// and append to `cmess`; nothing else is touched.
+FormulaValue evaluateFormula(const FormulaTree& tree, AngleUnit angleUnit, WarningText& cmess);
 
 /// \brief The value of `text`, nullopt when it is not a formula. Parses, folds and evaluates.
-std::optional<FormulaValue> FORMULAEVAL(std::string_view text, int angleUnit, WarningText& cmess);
+std::optional<FormulaValue> FORMULAEVAL(std::string_view text, AngleUnit angleUnit, WarningText& cmess);
 
 /// \brief A rewritten formula (capital X for the argument) parsed once for many evaluations.
 class CompiledFormula
@@ -49,13 +52,24 @@ class CompiledFormula
     explicit CompiledFormula(std::string_view rewritten);
 
     /// \brief FORMULAEVAL of the rewritten text with every X replaced by DNTEXT(x).
-    std::optional<FormulaValue> evaluate(const DECNUM& x, int angleUnit, WarningText& cmess) const;
+    std::optional<FormulaValue> evaluate(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess) const;
+    /// \brief The same with the unit as a number: 1 degrees, any other radians.
+    std::optional<FormulaValue> evaluate(const DECNUM& x, int angleUnit, WarningText& cmess) const
+    {
+        return evaluate(x, angleUnit == 1 ? AngleUnit::Degrees : AngleUnit::Radians, cmess);
+    }
 
   private:
+    struct Program;
+    struct DoubleLane;
+
     std::string text_;
-    std::optional<FormulaTree> tree_; ///< with Argument nodes; unset: evaluate through the text
-    bool byText_ = false;
+    bool byText_ = false; ///< evaluated through the text with the argument written in
+    bool parsed_ = false; ///< whether the text is a formula whatever literal stands for X
     bool usesArgument_ = false;
+    /// What is left to do per sample, in degrees and in radians: everything that does not depend
+    /// on the argument is done once, when compiling.
+    std::array<std::shared_ptr<const Program>, 2> programs_;
 };
 
 /// \brief The text with every capital X replaced by `argument` (what the plot command evaluates).

@@ -12,6 +12,7 @@
 #include "formula/decnum.h"
 #include "formula/mathfun.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -54,7 +55,10 @@ struct FormulaTree {
     bool callsMathFunction = false;
 
     std::int32_t root() const { return static_cast<std::int32_t>(nodes.size()) - 1; }
-    const DECNUM& numberOf(const FormulaNode& node) const { return numbers[node.number]; }
+    const DECNUM& numberOf(const FormulaNode& node) const
+    {
+        return numbers[static_cast<std::size_t>(node.number)];
+    }
 };
 
 /// \brief Whether `text` is a formula of the language; its tree when it is. No side effects.

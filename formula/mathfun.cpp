@@ -33,17 +33,17 @@ DECNUM computed(double value)
     return DECNUM::fromDouble(value, kDefaultDecimals);
 }
 
-double toRadians(double x, int angleUnit)
+double toRadians(double x, AngleUnit angleUnit)
 {
-    return angleUnit == kAngleUnitDegrees ? x * kDegreesToRadians : x;
+    return angleUnit == AngleUnit::Degrees ? x * kDegreesToRadians : x;
 }
 
-double fromRadians(double x, int angleUnit)
+double fromRadians(double x, AngleUnit angleUnit)
 {
-    return angleUnit == kAngleUnitDegrees ? x * kRadiansToDegrees : x;
+    return angleUnit == AngleUnit::Degrees ? x * kRadiansToDegrees : x;
 }
 
-DECNUM trigonometric(double (*function)(double), const DECNUM& x, int angleUnit)
+DECNUM trigonometric(double (*function)(double), const DECNUM& x, AngleUnit angleUnit)
 {
     const double angle = toRadians(x.toDouble(), angleUnit);
     if (std::fabs(angle) >= kTrigLimit)
@@ -95,17 +95,17 @@ std::optional<MathFunction> mathFunctionByName(std::string_view name)
     return std::nullopt;
 }
 
-DECNUM SINF(const DECNUM& x, int angleUnit)
+DECNUM SINF(const DECNUM& x, AngleUnit angleUnit)
 {
     return trigonometric([](double a) { return std::sin(a); }, x, angleUnit);
 }
 
-DECNUM COSF(const DECNUM& x, int angleUnit)
+DECNUM COSF(const DECNUM& x, AngleUnit angleUnit)
 {
     return trigonometric([](double a) { return std::cos(a); }, x, angleUnit);
 }
 
-DECNUM TG(const DECNUM& x, int angleUnit)
+DECNUM TG(const DECNUM& x, AngleUnit angleUnit)
 {
     const double value = x.toDouble();
     const double sign = value < 0 ? -1.0 : 1.0; // from the argument before any conversion
@@ -129,7 +129,7 @@ DECNUM TG(const DECNUM& x, int angleUnit)
     return computed(std::tan(sign * a));
 }
 
-DECNUM ARCSINF(const DECNUM& x, int angleUnit, WarningText& cmess)
+DECNUM ARCSINF(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess)
 {
     double value = x.toDouble();
     if (value > 1 || value < -1) {
@@ -139,7 +139,7 @@ DECNUM ARCSINF(const DECNUM& x, int angleUnit, WarningText& cmess)
     return computed(fromRadians(std::asin(value), angleUnit));
 }
 
-DECNUM ARCCOSF(const DECNUM& x, int angleUnit, WarningText& cmess)
+DECNUM ARCCOSF(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess)
 {
     double value = x.toDouble();
     if (value > 1 || value < -1) {
@@ -149,7 +149,7 @@ DECNUM ARCCOSF(const DECNUM& x, int angleUnit, WarningText& cmess)
     return computed(fromRadians(std::acos(value), angleUnit));
 }
 
-DECNUM ARCTG(const DECNUM& x, int angleUnit)
+DECNUM ARCTG(const DECNUM& x, AngleUnit angleUnit)
 {
     return computed(fromRadians(std::atan(x.toDouble()), angleUnit));
 }
@@ -209,7 +209,7 @@ DECNUM TH(const DECNUM& x)
     return computed(std::tanh(x.toDouble()));
 }
 
-DECNUM callMathFunction(MathFunction f, const DECNUM& x, int angleUnit, WarningText& cmess)
+DECNUM callMathFunction(MathFunction f, const DECNUM& x, AngleUnit angleUnit, WarningText& cmess)
 {
     switch (f) {
     case MathFunction::SINF:

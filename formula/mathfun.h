@@ -16,9 +16,8 @@
 namespace curvix
 {
 
-/// Values of APARGRA element 7: the angle unit of the trigonometric functions.
-inline constexpr int kAngleUnitDegrees = 1;
-inline constexpr int kAngleUnitRadians = 2;
+/// The angle unit of the trigonometric functions and their inverses.
+enum class AngleUnit { Degrees, Radians };
 
 /// π and 180/π as the doubles the conversions multiply by; each product is rounded to a double.
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -72,19 +71,19 @@ bool nameEquals(std::string_view name, std::string_view upper);
 /// fourteen.
 std::optional<MathFunction> mathFunctionByName(std::string_view name);
 
-/// \brief Sine; `angleUnit` is APARGRA element 7 (anything but degrees counts as radians).
-DECNUM SINF(const DECNUM& x, int angleUnit);
+/// \brief Sine in the angle unit.
+DECNUM SINF(const DECNUM& x, AngleUnit angleUnit);
 /// \brief Cosine in the angle unit.
-DECNUM COSF(const DECNUM& x, int angleUnit);
+DECNUM COSF(const DECNUM& x, AngleUnit angleUnit);
 /// \brief Tangent in the angle unit; arguments within 0.02 rad of ±π/2 and ±3π/2 are moved to
 /// 0.02 rad from the pole on their side, so the result stays within about ±50.
-DECNUM TG(const DECNUM& x, int angleUnit);
+DECNUM TG(const DECNUM& x, AngleUnit angleUnit);
 /// \brief Arcsine in the angle unit; |x| > 1 warns once per plot and counts as 1.
-DECNUM ARCSINF(const DECNUM& x, int angleUnit, WarningText& cmess);
+DECNUM ARCSINF(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess);
 /// \brief Arccosine in the angle unit; |x| > 1 warns once per plot and counts as 1.
-DECNUM ARCCOSF(const DECNUM& x, int angleUnit, WarningText& cmess);
+DECNUM ARCCOSF(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess);
 /// \brief Arctangent in the angle unit.
-DECNUM ARCTG(const DECNUM& x, int angleUnit);
+DECNUM ARCTG(const DECNUM& x, AngleUnit angleUnit);
 /// \brief Radians to degrees.
 DECNUM RD(const DECNUM& x);
 /// \brief Degrees to radians.
@@ -103,6 +102,6 @@ DECNUM SH(const DECNUM& x);
 DECNUM TH(const DECNUM& x);
 
 /// \brief Calls function `f` on `x`: the evaluator's single entry to the fourteen.
-DECNUM callMathFunction(MathFunction f, const DECNUM& x, int angleUnit, WarningText& cmess);
+DECNUM callMathFunction(MathFunction f, const DECNUM& x, AngleUnit angleUnit, WarningText& cmess);
 
 } // namespace curvix

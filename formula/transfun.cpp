@@ -92,7 +92,7 @@ FormulaCheck checkFormula(std::string_view checkText)
         return FormulaCheck::AcceptedWithoutEvaluation;
     // No call of the fourteen functions: nothing reads the angle unit or writes a warning.
     WarningText unused;
-    const FormulaValue value = evaluateFormula(*tree, kAngleUnitRadians, unused);
+    const FormulaValue value = evaluateFormula(*tree, AngleUnit::Radians, unused);
     return value.zeroDivisor ? FormulaCheck::Refused : FormulaCheck::AcceptedEvaluated;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-format libclang-rt-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libmuparser-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libgif-dev libsqlite3-dev
   fonts-liberation2 fonts-dejavu-core fontconfig

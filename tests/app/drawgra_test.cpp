@@ -347,7 +347,9 @@ TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
             ASSERT_EQ(s.ADATA1.size(), s.rows.size()) << f;
             for (std::size_t i = 0; i < s.rows.size(); ++i) {
                 const DECNUM x = two(-3 + 0.25 * static_cast<double>(i));
-                const auto afresh = FORMULAEVAL(substituteArgument(rewritten, DNTEXT(x)), unit, warnings);
+                const auto afresh =
+                    FORMULAEVAL(substituteArgument(rewritten, DNTEXT(x)),
+                                unit == kAngleDegrees ? AngleUnit::Degrees : AngleUnit::Radians, warnings);
                 ASSERT_TRUE(afresh) << f;
                 EXPECT_EQ(s.rows[i][2], DNTEXT(afresh->value)) << f << " at " << DNTEXT(x);
                 EXPECT_EQ(s.ADATA1[i].decimals, afresh->value.decimals) << f << " at " << DNTEXT(x);

@@ -32,6 +32,11 @@ const std::vector<std::string> kFormulas = {
     "2*(X)+7%3",
     "(X)^(X)",
     "0*SQR((X))",
+    "SQR(-1)+(X)+SQR(-1)",
+    "LG(0)*(X)+ARCSINF(2)+LG(-1)",
+    "1/0+(X)",
+    "SINF(30)*(X)+TG(45)",
+    "-(2.5*PI)+(X)*(1/3)%2",
     "2X",
     "5-X",
     "X",
@@ -60,6 +65,20 @@ const std::vector<DECNUM> kArguments = {
     DECNUM::fromInteger(3),
     DECNUM::fromDouble(std::numeric_limits<double>::quiet_NaN(), 2),
     DECNUM::fromDouble(std::numeric_limits<double>::infinity(), 2),
+    // where the text's last digit turns, and numbers whose text is not of two decimals
+    DECNUM::fromDouble(0.125, 2),
+    DECNUM::fromDouble(-0.285, 2),
+    DECNUM::fromDouble(-0.004, 2),
+    DECNUM::fromDouble(2.5, 0),
+    DECNUM::fromDouble(-3, 0),
+    DECNUM::fromDouble(1234567.8915, 3),
+    DECNUM::fromDouble(-0.000001, 6),
+    DECNUM::fromDouble(9999999.996, 2),
+    DECNUM::fromDouble(-1.5, 9),
+    DECNUM::fromInteger(-7),
+    DECNUM::fromInteger(123456789),
+    DNVAL("2.50"),
+    DNVAL("-2.50"),
 };
 
 TEST(CompiledFormula, GivesWhatTheTextWithTheArgumentWrittenInGives)
@@ -67,7 +86,7 @@ TEST(CompiledFormula, GivesWhatTheTextWithTheArgumentWrittenInGives)
     for (const std::string& formula : kFormulas) {
         const CompiledFormula compiled(formula);
         for (const DECNUM& x : kArguments) {
-            for (const int unit : {kAngleUnitDegrees, kAngleUnitRadians}) {
+            for (const AngleUnit unit : {AngleUnit::Degrees, AngleUnit::Radians}) {
                 const std::string text = substituteArgument(formula, DNTEXT(x));
                 SCOPED_TRACE(text);
                 WarningText fromText;
@@ -86,6 +105,34 @@ TEST(CompiledFormula, GivesWhatTheTextWithTheArgumentWrittenInGives)
     }
 }
 
+// The plot's drifting sums, and numbers of every count of decimals up to 7 on both sides of the
+// places where their texts' last digits turn.
+TEST(CompiledFormula, GivesWhatTheTextGivesAtManyArguments)
+{
+    const CompiledFormula compiled("(X)*(X)-(X)/3+(X)");
+    std::vector<DECNUM> arguments;
+    for (double x = -3; x <= 3; x += 0.01)
+        arguments.push_back(DECNUM::fromDouble(x, 2));
+    for (unsigned decimals = 0; decimals <= 7; ++decimals) {
+        for (int k = -2000; k <= 2000; k += 7) {
+            const double unit = std::pow(10.0, -static_cast<double>(decimals));
+            for (const double offset : {0.0, 0.5, 0.4999999, -0.5, 0.45, 0.25, 0.2499})
+                arguments.push_back(DECNUM::fromDouble((k + offset) * unit * 1001, decimals));
+        }
+    }
+    for (const DECNUM& x : arguments) {
+        WarningText fromText;
+        WarningText fromCompiled;
+        const auto expected =
+            FORMULAEVAL(substituteArgument("(X)*(X)-(X)/3+(X)", DNTEXT(x)), AngleUnit::Radians, fromText);
+        const auto actual = compiled.evaluate(x, AngleUnit::Radians, fromCompiled);
+        ASSERT_EQ(actual.has_value(), expected.has_value()) << DNTEXT(x);
+        if (expected) {
+            EXPECT_TRUE(identicalNumbers(actual->value, expected->value)) << DNTEXT(x);
+        }
+    }
+}
+
 TEST(CompiledFormula, FoldsTheArgumentAsItsLiteral)
 {
     const DECNUM x = DECNUM::fromDouble(-2, 2);
@@ -96,7 +143,7 @@ TEST(CompiledFormula, FoldsTheArgumentAsItsLiteral)
     };
     for (const Row& row : {Row{"(X)*(X)", "4.0000"}, Row{"(X)^2*(X)", "-8.00"}, Row{"(X)^2*PI", "12.5664"},
                            Row{"-(X)", "2.00"}, Row{"(X)/3", "-0.67"}}) {
-        const auto value = CompiledFormula(row.formula).evaluate(x, kAngleUnitRadians, cmess);
+        const auto value = CompiledFormula(row.formula).evaluate(x, AngleUnit::Radians, cmess);
         ASSERT_TRUE(value) << row.formula;
         EXPECT_EQ(DNTEXT(value->value), row.value) << row.formula;
     }
@@ -106,8 +153,8 @@ TEST(CompiledFormula, KeepsTheZeroDivisorMarkPerEvaluation)
 {
     const CompiledFormula compiled("1/((X)-1)");
     WarningText cmess;
-    const auto atOne = compiled.evaluate(DECNUM::fromDouble(1, 2), kAngleUnitRadians, cmess);
-    const auto atTwo = compiled.evaluate(DECNUM::fromDouble(2, 2), kAngleUnitRadians, cmess);
+    const auto atOne = compiled.evaluate(DECNUM::fromDouble(1, 2), AngleUnit::Radians, cmess);
+    const auto atTwo = compiled.evaluate(DECNUM::fromDouble(2, 2), AngleUnit::Radians, cmess);
     ASSERT_TRUE(atOne && atTwo);
     EXPECT_TRUE(atOne->zeroDivisor);
     EXPECT_EQ(DNTEXT(atOne->value), "0");

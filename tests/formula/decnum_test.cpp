@@ -1,4 +1,5 @@
 #include "formula/decnum.h"
+#include "formula/formulafold.h"
 
 #include <gtest/gtest.h>
 
@@ -332,74 +333,7 @@ TEST(Val, ExtremeTexts)
 }
 
 // ---- evaluation and folding: the counts of decimals ----------------------------------------------
-
-struct FormulaCase {
-    const char* formula;
-    std::function<DECNUM()> compute;
-    const char* text;
-};
-
-class Formula : public testing::TestWithParam<FormulaCase>
-{
-};
-
-TEST_P(Formula, Text)
-{
-    EXPECT_EQ(DNTEXT(GetParam().compute()), GetParam().text) << GetParam().formula;
-}
-
-// x as the plot command puts it in: "(-2.00)", a prefix minus on the literal 2.00.
-FoldedConst x()
-{
-    return foldNeg(CD(2.0, 2));
-}
-FoldedConst xAt(double v)
-{
-    return v < 0 ? foldNeg(CD(-v, 2)) : CD(v, 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AtMinusTwo, Formula,
-    testing::Values(
-        FormulaCase{"x^2", [] { return foldPow(x(), CI(2)).finish(); }, "4.00"},
-        FormulaCase{"x*x", [] { return foldMul(x(), x()).finish(); }, "4.0000"},
-        FormulaCase{"x*x*x", [] { return foldMul(foldMul(x(), x()), x()).finish(); }, "-8.000000"},
-        FormulaCase{"x^2*x", [] { return foldMul(foldPow(x(), CI(2)), x()).finish(); }, "-8.00"},
-        FormulaCase{"x*x^2", [] { return foldMul(x(), foldPow(x(), CI(2))).finish(); }, "-8.00"},
-        FormulaCase{"x^2+x*x", [] { return foldAdd(foldPow(x(), CI(2)), foldMul(x(), x())).finish(); },
-                    "8.00"},
-        FormulaCase{"x*(4/2)", [] { return foldMul(x(), foldDiv(CI(4), CI(2))).finish(); }, "-4.00"},
-        FormulaCase{"x+7%3", [] { return foldAdd(x(), foldMod(CI(7), CI(3))).finish(); }, "-1.00"},
-        FormulaCase{"x%3", [] { return foldMod(x(), CI(3)).finish(); }, "-2.00"},
-        FormulaCase{"x/3", [] { return foldDiv(x(), CI(3)).finish(); }, "-0.67"},
-        FormulaCase{"x*0.5", [] { return foldMul(x(), CD(0.5, 1)).finish(); }, "-1.000"},
-        FormulaCase{"-x", [] { return foldNeg(x()).finish(); }, "2.00"},
-        FormulaCase{"E*x", [] { return evalMul(kE, x().finish()); }, "-5.436563656800"},
-        FormulaCase{"Pi*x", [] { return evalMul(kPi, x().finish()); }, "-6.2832"},
-        FormulaCase{"x^2*Pi", [] { return evalMul(foldPow(x(), CI(2)).finish(), kPi); }, "12.5664"},
-        FormulaCase{"E^x", [] { return evalPow(kE, x().finish()); }, "0.14"},
-        FormulaCase{"E+0.5", [] { return evalAdd(kE, D(0.5, 1)); }, "3.2182818284"},
-        FormulaCase{"Pi%3", [] { return evalMod(kPi, I(3)); }, "0.14"},
-        FormulaCase{"Abs(Abs(x^2-2x)-3)",
-                    [] {
-                        const DECNUM inner = foldSub(foldPow(x(), CI(2)), foldMul(CI(2), x())).finish();
-                        return numAbs(evalSub(numAbs(inner), I(3)));
-                    },
-                    "5.00"},
-        FormulaCase{"x^3-3x^2+4",
-                    [] {
-                        return foldAdd(foldSub(foldPow(x(), CI(3)), foldMul(CI(3), foldPow(x(), CI(2)))),
-                                       CI(4))
-                            .finish();
-                    },
-                    "-16.00"},
-        FormulaCase{
-            "x^3-3x^2+4 at 1.50",
-            [] {
-                const FoldedConst v = xAt(1.5);
-                return foldAdd(foldSub(foldPow(v, CI(3)), foldMul(CI(3), foldPow(v, CI(2)))), CI(4)).finish();
-            },
-            "0.63"}));
+// How the two combine in a formula is the evaluator's table (formulaeval_test).
 
 struct CountCase {
     const char* what;

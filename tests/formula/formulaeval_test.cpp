@@ -32,7 +32,7 @@ TEST_P(FormulaValueText, EvaluatesToItsText)
 {
     const ValueCase& c = GetParam();
     WarningText cmess;
-    const auto result = FORMULAEVAL(c.text, kAngleUnitRadians, cmess);
+    const auto result = FORMULAEVAL(c.text, AngleUnit::Radians, cmess);
     ASSERT_TRUE(result);
     EXPECT_EQ(DNTEXT(result->value), c.value);
     EXPECT_EQ(result->zeroDivisor, c.zeroDivisor);
@@ -93,19 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"PI*(-2.00)", "-6.2832"}, ValueCase{"(-2.00)^2*PI", "12.5664"},
                     ValueCase{"E^(-2.00)", "0.14"}, ValueCase{"E+0.5", "3.2182818284"},
                     ValueCase{"ABS((-2.00)*(-2.00))", "4.0000"}, ValueCase{"ABS((-2.00))*(-2.00)", "-4.0000"},
-                    ValueCase{"(-2.00)*1/3", "-0.67"}));
+                    ValueCase{"(-2.00)*1/3", "-0.67"}, ValueCase{"ABS(ABS((-2.00)^2-2*(-2.00))-3)", "5.00"},
+                    ValueCase{"(-2.00)^3-3*(-2.00)^2+4", "-16.00"},
+                    ValueCase{"(1.50)^3-3*(1.50)^2+4", "0.63"}));
 
 TEST(FormulaConstants, EIsTheWrittenNumberWhileExpUsesFullPrecision)
 {
     WarningText cmess;
-    const auto ePower = FORMULAEVAL("E^1", kAngleUnitRadians, cmess);
-    const auto expCall = FORMULAEVAL("EXP(1)", kAngleUnitRadians, cmess);
+    const auto ePower = FORMULAEVAL("E^1", AngleUnit::Radians, cmess);
+    const auto expCall = FORMULAEVAL("EXP(1)", AngleUnit::Radians, cmess);
     ASSERT_TRUE(ePower && expCall);
     EXPECT_EQ(DNSTR(ePower->value, 20, 15), "   2.718281828400000");
     EXPECT_EQ(DNSTR(expCall->value, 20, 15), "   2.718281828459045");
     EXPECT_EQ(ePower->value.real, 2.7182818284);
     EXPECT_EQ(expCall->value.real, std::exp(1.0));
-    const auto pi = FORMULAEVAL("PI", kAngleUnitRadians, cmess);
+    const auto pi = FORMULAEVAL("PI", AngleUnit::Radians, cmess);
     ASSERT_TRUE(pi);
     EXPECT_EQ(pi->value.real, 3.141592653589793);
 }
@@ -125,7 +127,7 @@ TEST(FormulaPower, FollowsThePowerTableFoldedAndEvaluated)
           Row{"2^-1", 0.5}, Row{"10^400", inf}, Row{"(-10)^400", inf}, Row{"10^-400", 0},
           Row{"PI^(PI-PI)", 1}, Row{"2^-3^2", 0.015625}}) {
         WarningText cmess;
-        const auto result = FORMULAEVAL(row.text, kAngleUnitRadians, cmess);
+        const auto result = FORMULAEVAL(row.text, AngleUnit::Radians, cmess);
         ASSERT_TRUE(result) << row.text;
         const double value = result->value.real;
         if (std::isnan(row.expected))
@@ -139,7 +141,7 @@ TEST(FormulaPower, FollowsThePowerTableFoldedAndEvaluated)
 TEST(FormulaZeroDivisor, GivesTheIntegerZero)
 {
     WarningText cmess;
-    const auto result = FORMULAEVAL("1/0", kAngleUnitRadians, cmess);
+    const auto result = FORMULAEVAL("1/0", AngleUnit::Radians, cmess);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->value.isInteger());
     EXPECT_EQ(result->value.integer, 0);
@@ -150,7 +152,7 @@ TEST(FormulaEval, RefusesWhatIsNotAFormula)
 {
     WarningText cmess;
     for (const char* text : {"5--2", "", "SQR", "SQR(-1", "1/0)", "X", "(X)", "2 3"})
-        EXPECT_FALSE(FORMULAEVAL(text, kAngleUnitRadians, cmess).has_value()) << text;
+        EXPECT_FALSE(FORMULAEVAL(text, AngleUnit::Radians, cmess).has_value()) << text;
     EXPECT_EQ(cmess.text(), "");
 }
 
@@ -164,7 +166,7 @@ std::string lines(std::initializer_list<std::string_view> warnings)
 
 struct OrderCase {
     const char* text;
-    int angleUnit;
+    AngleUnit angleUnit;
     std::string value;
     std::string cmess;
 };
@@ -185,15 +187,15 @@ TEST_P(FormulaCallOrder, CallsEveryFunctionInnerFirstThenLeftToRight)
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, FormulaCallOrder,
-    testing::Values(OrderCase{"0*SQR((-1.00))", kAngleUnitRadians, "0", lines({kSqrWarning})},
-                    OrderCase{"SQR((-1.00))*LN((-1.00))+LG(SQR((-4.00)))", kAngleUnitRadians, "0",
+    testing::Values(OrderCase{"0*SQR((-1.00))", AngleUnit::Radians, "0", lines({kSqrWarning})},
+                    OrderCase{"SQR((-1.00))*LN((-1.00))+LG(SQR((-4.00)))", AngleUnit::Radians, "0",
                               lines({kSqrWarning, kLnWarning, kSqrWarning, kLgWarning})},
-                    OrderCase{"ARCCOSF(2)+ARCSINF(2)+ARCCOSF(3)", kAngleUnitDegrees, "90.00",
+                    OrderCase{"ARCCOSF(2)+ARCSINF(2)+ARCCOSF(3)", AngleUnit::Degrees, "90.00",
                               lines({kArcCosWarning, kArcSinWarning})},
-                    OrderCase{"LG((-2.00))+1", kAngleUnitRadians, "1", lines({kLgWarning})},
-                    OrderCase{"LG((10.00))+1", kAngleUnitRadians, "2.00", ""},
-                    OrderCase{"SQR(4)/0+SQR(-1)", kAngleUnitRadians, "0", lines({kSqrWarning})},
-                    OrderCase{"SINF(30)+TG(45)", kAngleUnitDegrees, "1.50", ""}));
+                    OrderCase{"LG((-2.00))+1", AngleUnit::Radians, "1", lines({kLgWarning})},
+                    OrderCase{"LG((10.00))+1", AngleUnit::Radians, "2.00", ""},
+                    OrderCase{"SQR(4)/0+SQR(-1)", AngleUnit::Radians, "0", lines({kSqrWarning})},
+                    OrderCase{"SINF(30)+TG(45)", AngleUnit::Degrees, "1.50", ""}));
 
 } // namespace
 } // namespace curvix

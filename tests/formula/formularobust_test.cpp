@@ -26,7 +26,7 @@ std::string repeat(std::string_view piece, std::size_t times)
 std::string valueOf(const std::string& text)
 {
     WarningText cmess;
-    const auto value = FORMULAEVAL(text, kAngleUnitRadians, cmess);
+    const auto value = FORMULAEVAL(text, AngleUnit::Radians, cmess);
     return value ? DNTEXT(value->value) : "not a formula";
 }
 
@@ -48,7 +48,7 @@ TEST(FormulaLength, MegabyteSumsAndProductsAreEvaluated)
     EXPECT_EQ(valueOf(repeat("1 ", kDeep)), "not a formula");
     EXPECT_EQ(valueOf(repeat("\t", kDeep) + "7" + repeat(" ", kDeep)), "7");
     WarningText cmess;
-    const auto roots = FORMULAEVAL(repeat("SQR(-1)+", 100000) + "0", kAngleUnitRadians, cmess);
+    const auto roots = FORMULAEVAL(repeat("SQR(-1)+", 100000) + "0", AngleUnit::Radians, cmess);
     ASSERT_TRUE(roots);
     EXPECT_EQ(cmess.text().size(), 100000 * (kSqrWarning.size() + 2));
 }
@@ -78,13 +78,13 @@ TEST(FormulaBytes, ArbitraryBytesAreAnsweredWithoutFault)
         for (char& c : text)
             c = round % 2 ? static_cast<char>(next()) : alphabet[next() % alphabet.size()];
         WarningText cmess;
-        if (const auto value = FORMULAEVAL(text, static_cast<int>(next() % 3), cmess))
+        if (const auto value = FORMULAEVAL(text, next() % 2 ? AngleUnit::Degrees : AngleUnit::Radians, cmess))
             (void)DNTEXT(value->value);
         const TransfunResult result = rewriteAndCheck(text, 1);
         EXPECT_NE(result.rewritten.empty(), result.message.empty());
         if (!result.rewritten.empty()) {
             WarningText plot;
-            EXPECT_TRUE(FORMULAEVAL(substituteArgument(result.rewritten, "-2.00"), kAngleUnitDegrees, plot))
+            EXPECT_TRUE(FORMULAEVAL(substituteArgument(result.rewritten, "-2.00"), AngleUnit::Degrees, plot))
                 << text;
         }
     }

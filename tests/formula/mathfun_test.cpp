@@ -13,19 +13,20 @@ namespace
 {
 
 using F = MathFunction;
-constexpr int kDeg = kAngleUnitDegrees;
-constexpr int kRad = kAngleUnitRadians;
+constexpr AngleUnit kDeg = AngleUnit::Degrees;
+constexpr AngleUnit kRad = AngleUnit::Radians;
 
 struct ValueCase {
     F function;
-    int unit;
+    AngleUnit unit;
     double x;
     const char* text; // DNTEXT of the result
 };
 
 std::ostream& operator<<(std::ostream& out, const ValueCase& c)
 {
-    return out << "function " << static_cast<int>(c.function) << " unit " << c.unit << " x " << c.x;
+    return out << "function " << static_cast<int>(c.function) << " unit " << static_cast<int>(c.unit) << " x "
+               << c.x;
 }
 
 class MathFunctionValue : public testing::TestWithParam<ValueCase>
@@ -86,12 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{F::RD, kRad, 1, "57.30"}, ValueCase{F::DR, kRad, 180, "3.14"},
                     ValueCase{F::SQR, kRad, 2, "1.41"}));
 
-TEST(MathFunctionConversion, UsesTheExactConstantsSoRightAnglesLandOnThePoles)
+TEST(MathFunctionConversion, AnArgumentInDegreesActsAsItsConversionByDrInRadians)
 {
-    EXPECT_EQ(90 * kDegreesToRadians, 0.5 * kPiValue);
-    EXPECT_EQ(270 * kDegreesToRadians, 1.5 * kPiValue);
-    EXPECT_EQ(DR(DECNUM::fromInteger(90)).real, 0.5 * kPiValue);
-    EXPECT_EQ(RD(DECNUM::fromInteger(1)).real, kRadiansToDegrees);
+    // The same product converts both, so right angles land on the poles the tangent moves from.
+    for (const int degrees : {90, 270, -90, -270, 30, 45, 89, 91, 180, 1000}) {
+        const DECNUM x = DECNUM::fromInteger(degrees);
+        EXPECT_EQ(TG(x, kDeg).real, TG(DR(x), kRad).real) << degrees;
+        EXPECT_EQ(SINF(x, kDeg).real, SINF(DR(x), kRad).real) << degrees;
+        EXPECT_EQ(COSF(x, kDeg).real, COSF(DR(x), kRad).real) << degrees;
+    }
+    WarningText cmess;
+    for (const double value : {0.5, -1.0, 0.25})
+        EXPECT_EQ(ARCSINF(DECNUM::fromDouble(value, 2), kDeg, cmess).real,
+                  RD(ARCSINF(DECNUM::fromDouble(value, 2), kRad, cmess)).real)
+            << value;
+    EXPECT_EQ(cmess.text(), "");
 }
 
 TEST(MathFunctionConversion, TangentBeyondTheMovedPolesIsNotMoved)
@@ -104,7 +114,7 @@ TEST(MathFunctionConversion, TangentBeyondTheMovedPolesIsNotMoved)
 
 struct DomainCase {
     F function;
-    int unit;
+    AngleUnit unit;
     std::vector<double> arguments; // called one after the other on one warning text
     const char* text;              // DNTEXT of every result
     std::string cmess;
@@ -220,7 +230,7 @@ TEST(MathFunctionNotANumber, NeitherWarnsNorStops)
     const DECNUM nan = DECNUM::fromDouble(std::numeric_limits<double>::quiet_NaN(), 2);
     WarningText cmess;
     for (int f = static_cast<int>(F::SINF); f <= static_cast<int>(F::TH); ++f)
-        for (const int unit : {kDeg, kRad, 0})
+        for (const AngleUnit unit : {kDeg, kRad})
             callMathFunction(static_cast<F>(f), nan, unit, cmess);
     EXPECT_EQ(cmess.text(), "");
 }

@@ -186,7 +186,7 @@ TEST_F(TransfunMessages, MissingArgumentShowsItsMessageWithoutHeadLine)
 }
 
 // The road of a plot: the rewritten text, x written in with two decimals, evaluated afresh.
-std::string plotValue(std::string_view typed, const char* x, int angleUnit = kAngleUnitRadians)
+std::string plotValue(std::string_view typed, const char* x, AngleUnit angleUnit = AngleUnit::Radians)
 {
     const TransfunResult rewritten = rewriteAndCheck(typed, 1);
     EXPECT_TRUE(rewritten.message.empty()) << typed;
@@ -227,7 +227,7 @@ std::string warningsOfPlot(std::string_view typed, double lower, double upper, d
     const DECNUM delta = DECNUM::fromDouble(step, 2);
     for (DECNUM x = DECNUM::fromDouble(lower, 2); x.real <= upper; x = evalAdd(x, delta))
         EXPECT_TRUE(
-            FORMULAEVAL(substituteArgument(rewritten.rewritten, DNTEXT(x)), kAngleUnitRadians, cmess));
+            FORMULAEVAL(substituteArgument(rewritten.rewritten, DNTEXT(x)), AngleUnit::Radians, cmess));
     return cmess.text();
 }
 
