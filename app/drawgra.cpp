@@ -91,9 +91,9 @@ std::optional<CheckedPlot> checkPlotRequest(const PlotRequest& request, const st
     return plot;
 }
 
-int angleUnitOf(int element7)
+AngleUnit angleUnitOf(int element7)
 {
-    return element7 == kAngleDegrees ? kAngleUnitDegrees : kAngleUnitRadians;
+    return element7 == kAngleDegrees ? AngleUnit::Degrees : AngleUnit::Radians;
 }
 
 int decimalsOfStep(const DECNUM& step)
@@ -125,7 +125,7 @@ std::string rowNumberText(int n)
     return DNSTR(DECNUM::fromInteger(n), 3);
 }
 
-SampledPlot samplePlot(const CheckedPlot& plot, int angleUnit, const std::array<Rgb, 2>& seriesColours)
+SampledPlot samplePlot(const CheckedPlot& plot, AngleUnit angleUnit, const std::array<Rgb, 2>& seriesColours)
 {
     SampledPlot s;
     const PlotRequest& request = plot.request;

@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "app/wingra.h"
 #include "formula/decnum.h"
+#include "formula/mathfun.h"
 #include "formula/transfun.h"
 #include "render/graphcreate.h"
 
@@ -84,12 +85,12 @@ std::string xText(const DECNUM& x, int ndc);
 std::string rowNumberText(int n);
 
 /// \brief The formula engine's angle unit for the value of APARGRA element 7.
-int angleUnitOf(int element7);
+AngleUnit angleUnitOf(int element7);
 
 /// \brief Samples the checked formulas over the interval and builds the rows, the series with
 /// their colours (`seriesColours` = ACLRGRA) and the warnings, in the formula engine's angle
 /// unit `angleUnit` (see angleUnitOf).
-SampledPlot samplePlot(const CheckedPlot& plot, int angleUnit, const std::array<Rgb, 2>& seriesColours);
+SampledPlot samplePlot(const CheckedPlot& plot, AngleUnit angleUnit, const std::array<Rgb, 2>& seriesColours);
 
 /// \brief The renderer's request for a sampled plot with the parameters APARGRA.
 GraphRequest graphRequestFor(const CheckedPlot& plot, const SampledPlot& sampled, const GraphParams& params,

@@ -53,11 +53,6 @@ class CompiledFormula
 
     /// \brief FORMULAEVAL of the rewritten text with every X replaced by DNTEXT(x).
     std::optional<FormulaValue> evaluate(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess) const;
-    /// \brief The same with the unit as a number: 1 degrees, any other radians.
-    std::optional<FormulaValue> evaluate(const DECNUM& x, int angleUnit, WarningText& cmess) const
-    {
-        return evaluate(x, angleUnit == 1 ? AngleUnit::Degrees : AngleUnit::Radians, cmess);
-    }
 
   private:
     struct Program;

@@ -57,7 +57,7 @@ struct Recorder {
     }
 };
 
-SampledPlot sample(const PlotRequest& r, int angleUnit = kAngleUnitRadians)
+SampledPlot sample(const PlotRequest& r, AngleUnit angleUnit = AngleUnit::Radians)
 {
     Recorder recorder;
     const std::optional<CheckedPlot> plot = checkPlotRequest(r, "Curvix-QR", recorder.fn());
@@ -327,11 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Sampling, ElementSevenMapsToTheFormulaEnginesAngleUnit)
 {
-    EXPECT_EQ(angleUnitOf(kAngleDegrees), kAngleUnitDegrees);
-    EXPECT_EQ(angleUnitOf(kAngleRadians), kAngleUnitRadians);
+    EXPECT_EQ(angleUnitOf(kAngleDegrees), AngleUnit::Degrees);
+    EXPECT_EQ(angleUnitOf(kAngleRadians), AngleUnit::Radians);
     // Anything but degrees counts as radians, as in the trigonometric functions themselves.
-    EXPECT_EQ(angleUnitOf(0), kAngleUnitRadians);
-    EXPECT_EQ(angleUnitOf(3), kAngleUnitRadians);
+    EXPECT_EQ(angleUnitOf(0), AngleUnit::Radians);
+    EXPECT_EQ(angleUnitOf(3), AngleUnit::Radians);
 }
 
 TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
@@ -339,7 +339,7 @@ TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
     const std::vector<std::string> formulas = {
         "x^3-3x^2+4",  "Sin(x)+Sin(x/2)+Sin(x/4)", "Abs(Abs(x^2-2x)-3)", "1/x", "x%0.7*e", "Lg(x)+Sqr(x)",
         "2x^0.5/(x+1)"};
-    for (const int unit : {kAngleUnitRadians, kAngleUnitDegrees}) {
+    for (const AngleUnit unit : {AngleUnit::Radians, AngleUnit::Degrees}) {
         for (const std::string& f : formulas) {
             const SampledPlot s = sample(request(-3, 3, 0.25, f), unit);
             const std::string rewritten = rewriteAndCheck(f, 1).rewritten;
@@ -347,9 +347,7 @@ TEST(Sampling, ValuesAreThoseOfTheFormulaEvaluatedAfreshWithXWrittenIn)
             ASSERT_EQ(s.ADATA1.size(), s.rows.size()) << f;
             for (std::size_t i = 0; i < s.rows.size(); ++i) {
                 const DECNUM x = two(-3 + 0.25 * static_cast<double>(i));
-                const auto afresh =
-                    FORMULAEVAL(substituteArgument(rewritten, DNTEXT(x)),
-                                unit == kAngleDegrees ? AngleUnit::Degrees : AngleUnit::Radians, warnings);
+                const auto afresh = FORMULAEVAL(substituteArgument(rewritten, DNTEXT(x)), unit, warnings);
                 ASSERT_TRUE(afresh) << f;
                 EXPECT_EQ(s.rows[i][2], DNTEXT(afresh->value)) << f << " at " << DNTEXT(x);
                 EXPECT_EQ(s.ADATA1[i].decimals, afresh->value.decimals) << f << " at " << DNTEXT(x);
@@ -459,7 +457,7 @@ TEST(Render, GivesAPositionForEverySeriesAndSample)
     const auto plot = checkPlotRequest(request(-2, 2, 0.1, "x", "x^2"), "Curvix-QR", recorder.fn());
     ASSERT_TRUE(plot);
     const AppState state;
-    const SampledPlot s = samplePlot(*plot, kAngleUnitRadians, state.ACLRGRA);
+    const SampledPlot s = samplePlot(*plot, AngleUnit::Radians, state.ACLRGRA);
     const GraphResult g = renderPlot(*plot, s, state.APARGRA, state.ACLRGRA);
     EXPECT_EQ(g.bitmap.width(), 640);
     EXPECT_EQ(g.bitmap.height(), 480);
