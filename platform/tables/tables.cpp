@@ -67,7 +67,7 @@ class Statement
 
 struct Table {
     sqlite3* db = nullptr;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldDefinition> fields;
     std::optional<sqlite3_int64> current; // empty: past the end
     bool locked = false;
 };
@@ -104,10 +104,10 @@ void closeDatabase(Table& table)
     table.db = nullptr;
 }
 
-const FieldSpec* fieldSpec(const Table& table, std::string_view name)
+const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
 {
     const std::string folded = fold(name);
-    for (const FieldSpec& f : table.fields)
+    for (const FieldDefinition& f : table.fields)
         if (fold(f.name) == folded)
             return &f;
     return nullptr;
@@ -128,13 +128,13 @@ void moveToFirst(Table& table)
 
 } // namespace
 
-bool createTable(const std::string& path, const std::vector<FieldSpec>& fields)
+bool createTable(const std::string& path, const std::vector<FieldDefinition>& fields)
 {
     std::error_code error;
     if (std::filesystem::exists(path, error))
         return false;
     std::string columns;
-    for (const FieldSpec& f : fields) {
+    for (const FieldDefinition& f : fields) {
         if (!allowedName(f.name) || f.width < 1)
             return false;
         columns += ", " + column(f.name) + " TEXT NOT NULL DEFAULT ''";
@@ -222,7 +222,7 @@ bool appendRecord(std::string_view alias, const std::vector<std::pair<std::strin
     std::string names = "deleted";
     std::string marks = "0";
     for (const auto& [name, value] : values) {
-        if (!fieldSpec(*table, name))
+        if (!fieldDefinition(*table, name))
             return false;
         names += ", " + column(name);
         marks += ", ?";
@@ -301,13 +301,13 @@ std::string field(std::string_view alias, std::string_view name)
     const Table* table = find(alias);
     if (!table)
         return {};
-    const FieldSpec* spec = fieldSpec(*table, name);
-    if (!spec)
+    const FieldDefinition* field = fieldDefinition(*table, name);
+    if (!field)
         return {};
-    const std::string blanks(static_cast<std::size_t>(spec->width), ' ');
+    const std::string blanks(static_cast<std::size_t>(field->width), ' ');
     if (!table->current)
         return blanks;
-    Statement query(table->db, "SELECT " + column(spec->name) + " FROM records WHERE rowid = ?");
+    Statement query(table->db, "SELECT " + column(field->name) + " FROM records WHERE rowid = ?");
     query.bindInt(1, *table->current);
     return query.step() == SQLITE_ROW ? query.text(0) : blanks;
 }

@@ -13,14 +13,14 @@
 namespace curvix::tables
 {
 
-struct FieldSpec {
+struct FieldDefinition {
     std::string name; ///< letters, digits and "_"; compared without regard to case
     int width = 10;   ///< the blanks a field shows past the last record
 };
 
 /// \brief Creates a table file with the fields and no records; false when the file exists, a field
 /// name is not allowed, or the file cannot be written.
-bool createTable(const std::string& path, const std::vector<FieldSpec>& fields);
+bool createTable(const std::string& path, const std::vector<FieldDefinition>& fields);
 
 /// \brief Opens the table file under the alias (a table already open under it is closed first),
 /// positioned on its first record; false when the file is not a table.
