@@ -19,8 +19,8 @@ namespace
 {
 
 using kit::Window;
-using kit::WindowKind;
 using kit::WindowDefinition;
+using kit::WindowKind;
 
 Window* showWindow(const std::string& name, WindowKind kind, QRect geometry = QRect(0, 0, 200, 150))
 {
