@@ -6,6 +6,8 @@
 #include "platform/kit/kit.h"
 #include "resources/resources.h"
 #include "tests/support/child.h"
+#include "tests/support/modal.h"
+#include "tests/support/polling.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace curvix
@@ -30,32 +33,40 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-};
+using test::SeenBox;
 
 // Watches for the kit's message boxes and the main window while start-up runs. Each box is
-// recorded and closed by a click on its button; when the main window is up and active,
+// recorded and closed by a click on its "OK"; when the main window is up and active,
 // `onMainWindow` runs and the window is closed, which ends the program's loop (unless
 // `onMainWindow` says to keep it).
-class StartupDriver : public QObject
+class StartupDriver
 {
   public:
     std::function<void(const SeenBox&)> onBox;
     /// Returns whether to close the window now.
     std::function<bool(kit::Window*)> onMainWindow;
-    std::vector<SeenBox> boxes;
 
     StartupDriver()
+        : recorder_("OK", [this](QWidget*) {
+              if (onBox)
+                  onBox(recorder_.boxes().back());
+          })
     {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start();
+        test::pollFromLoop([this, alive = alive_] {
+            if (!*alive)
+                return true;
+            if (QApplication::activeModalWidget())
+                return false;
+            kit::Window* main = kit::window(kMainWindowName);
+            if (!main || !main->isVisible() || QApplication::activeWindow() != main)
+                return false;
+            if (!onMainWindow || onMainWindow(main))
+                main->close();
+            return true;
+        });
         // A test left hanging in a box or window fails instead of blocking the run.
         watchdog_.setSingleShot(true);
-        QObject::connect(&watchdog_, &QTimer::timeout, this, [] {
+        QObject::connect(&watchdog_, &QTimer::timeout, [] {
             std::fprintf(stderr, "start-up did not end\n");
             ADD_FAILURE() << "start-up did not end";
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -63,30 +74,16 @@ class StartupDriver : public QObject
         });
         watchdog_.start(20000);
     }
+    ~StartupDriver() { *alive_ = false; }
+    StartupDriver(const StartupDriver&) = delete;
+    StartupDriver& operator=(const StartupDriver&) = delete;
+
+    const std::vector<SeenBox>& boxes() const { return recorder_.boxes(); }
 
   private:
-    void poll()
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (box->isVisible() && !box->buttons().isEmpty()) {
-                boxes.push_back({box->windowTitle(), box->text(), box->icon()});
-                if (onBox)
-                    onBox(boxes.back());
-                QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
-            }
-            return;
-        }
-        kit::Window* main = kit::window(kMainWindowName);
-        if (main && main->isVisible() && QApplication::activeWindow() == main && !closing_) {
-            closing_ = true;
-            if (!onMainWindow || onMainWindow(main))
-                main->close();
-        }
-    }
-
-    QTimer timer_;
+    test::BoxRecorder recorder_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QTimer watchdog_;
-    bool closing_ = false;
 };
 
 class Startup : public ::testing::Test
@@ -133,7 +130,7 @@ TEST_F(Startup, OpensTheMainWindowCentredWithTheTableFocusedAndEndsWithCodeZero)
 
     EXPECT_EQ(runProgram(std::nullopt, false), 0);
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_TRUE(driver.boxes().empty());
     EXPECT_EQ(kit::window(kMainWindowName), nullptr);
     EXPECT_EQ(fs::file_size(file("userfun.txt")), 56u);
 }
@@ -147,10 +144,10 @@ TEST_F(Startup, DetailedArgumentAnnouncesTheErrorLogBeforeAnythingIsWritten)
         EXPECT_EQ(kit::reportForm(), kit::ReportForm::Detailed);
     };
     EXPECT_EQ(runProgram(std::string(" debug"), false), 0);
-    ASSERT_EQ(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].title, QString::fromUtf8("Внимание"));
-    EXPECT_EQ(driver.boxes[0].text, QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""));
-    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Information);
+    ASSERT_EQ(driver.boxes().size(), 1u);
+    EXPECT_EQ(driver.boxes()[0].title, QString::fromUtf8("Внимание"));
+    EXPECT_EQ(driver.boxes()[0].text, QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""));
+    EXPECT_EQ(driver.boxes()[0].icon, QMessageBox::Information);
     EXPECT_TRUE(fs::exists(file("userfun.txt")));
 }
 
@@ -159,7 +156,7 @@ TEST_F(Startup, OtherArgumentsShowNoBox)
     for (const char* argument : {"", "xd", "-debug"}) {
         StartupDriver driver;
         EXPECT_EQ(runProgram(std::string(argument), false), 0);
-        EXPECT_TRUE(driver.boxes.empty()) << argument;
+        EXPECT_TRUE(driver.boxes().empty()) << argument;
         EXPECT_EQ(kit::reportForm(), kit::ReportForm::Short) << argument;
     }
 }
@@ -169,10 +166,10 @@ TEST_F(Startup, SecondStartShowsOnlyTheStopBoxAndTouchesNothing)
     kit::setInsertToggle(false);
     StartupDriver driver;
     EXPECT_EQ(runProgram(std::string("d"), true), 0);
-    ASSERT_EQ(driver.boxes.size(), 1u);
-    EXPECT_EQ(driver.boxes[0].title, QString::fromUtf8("Стоп"));
-    EXPECT_EQ(driver.boxes[0].text, QString::fromUtf8("Программа уже запущена"));
-    EXPECT_EQ(driver.boxes[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(driver.boxes().size(), 1u);
+    EXPECT_EQ(driver.boxes()[0].title, QString::fromUtf8("Стоп"));
+    EXPECT_EQ(driver.boxes()[0].text, QString::fromUtf8("Программа уже запущена"));
+    EXPECT_EQ(driver.boxes()[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(kit::insertToggle());
     EXPECT_EQ(kit::reportForm(), kit::ReportForm::Short);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -191,7 +188,7 @@ CURVIX_CHILD(second_start)
     kit::setExecutableFolder(QString::fromLocal8Bit(argv[1]));
     StartupDriver driver;
     const int code = MAIN(std::nullopt);
-    for (const SeenBox& box : driver.boxes)
+    for (const SeenBox& box : driver.boxes())
         std::printf("box: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
     return code;
 }
@@ -223,8 +220,8 @@ CURVIX_CHILD(failing_action)
     driver.onMainWindow = [](kit::Window* w) {
         auto* button = w->find<kit::Button>("ButCreate");
         button->setAction([] { throw std::runtime_error("formula <b>\"x\" & 'y'</b> failed"); });
-        // Pressed from the loop, not from inside the driver's timer, which must go on polling
-        // to close the error box.
+        // Pressed from the loop, not from inside the driver's poll, while the recorder goes on
+        // polling to close the error box.
         QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
         return false;
     };

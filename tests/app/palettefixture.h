@@ -1,7 +1,7 @@
 #pragma once
 // The main window with a formula list file in a temporary folder, and the means to drive the
-// functions palette while its modal loop runs: act once a named window is open, choose an item of
-// the list's real context menu, answer the formula dialog.
+// functions palette while its modal loop runs: choose an item of the list's real context menu,
+// answer the real formula dialog.
 
 #include "app/appstate.h"
 #include "app/standartfun.h"
@@ -9,14 +9,16 @@
 #include "platform/kit/kit.h"
 #include "resources/resources.h"
 #include "tests/support/modal.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/polling.h"
+#include "tests/support/whenwindow.h"
+#include "tests/support/wingrawindow.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <cctype>
 #include <deque>
 #include <functional>
@@ -37,52 +39,25 @@ inline std::string caseName(const char* what)
     return name;
 }
 
-inline const char* const kPollerName = "palette-test-poller";
-
-/// \brief Runs the action once, as soon as the condition holds (polled from the running loop).
-inline void when(std::function<bool()> condition, std::function<void()> action)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setObjectName(kPollerName);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, condition = std::move(condition), action = std::move(action)] {
-                         if (!condition())
-                             return;
-                         timer->stop();
-                         timer->deleteLater();
-                         action();
-                     });
-    timer->start();
-}
-
-/// \brief Runs the action with the kit's window `name` once it is the innermost open modal window.
-inline void whenWindow(const std::string& name, std::function<void(kit::Window*)> action)
-{
-    auto open = [name] {
-        kit::Window* w = kit::openModalWindow();
-        return w && w->isVisible() && kit::foldName(w->name()) == kit::foldName(name);
-    };
-    when(open, [action = std::move(action)] { action(kit::openModalWindow()); });
-}
-
 /// \brief Opens the list's context menu as a right click on entry `row` would (press, release,
 /// then the menu event the window system sends) and clicks its item
 /// `text`; returns once the menu and everything the item started have finished.
 inline void chooseFromContextMenu(QAbstractItemView* list, const QString& text, int row = 0)
 {
-    when([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-         [text] {
-             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-             for (QAction* action : menu->actions()) {
-                 if (action->text() == text) {
-                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                     return;
-                 }
-             }
-             ADD_FAILURE() << "no menu item " << text.toStdString();
-             menu->close();
-         });
+    pollFromLoop([text] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return false;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return true;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+        menu->close();
+        return true;
+    });
     const QModelIndex index = list->model()->index(row, 0);
     const QPoint at = index.isValid() ? list->visualRect(index).center() : QPoint(5, 5);
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
@@ -91,62 +66,91 @@ inline void chooseFromContextMenu(QAbstractItemView* list, const QString& text, 
     QApplication::sendEvent(list->viewport(), &event);
 }
 
-/// The answers the formula dialog gives, in order, and the requests it was asked with. An answer
-/// of nullopt is a cancel.
+/// The formula dialog as the user saw it when it opened.
+struct SeenFormulaDialog {
+    QString caption; ///< the window's caption bar
+    QString label;   ///< the caption of its one row, Label_1
+    QString initial; ///< the text Control_01 held
+    QSize size;      ///< the window's outer size
+    QString ok;      ///< the texts of BUTTON_1 and BUTTON_2
+    QString cancel;
+};
+
+/// Answers the real data-entry dialog WinInPut each time it opens, in order: an answer is typed
+/// over the text of Control_01 and confirmed with BUTTON_1; an answer of nullopt presses BUTTON_2.
+/// A dialog that opens without an answer fails the test and is cancelled.
 class FormulaDialogAnswers
 {
   public:
     void answer(std::optional<std::string> text) { answers_.push_back(std::move(text)); }
-    const std::vector<InputRecRequest>& requests() const { return requests_; }
+    const std::vector<SeenFormulaDialog>& requests() const { return seen_; }
 
-    FormulaDialog dialog()
+    /// Starts waiting for the dialog; it keeps waiting until stopPolls().
+    void start()
     {
-        return [this](const InputRecRequest& request) {
-            requests_.push_back(request);
-            std::vector<InputValue> values(request.captions.size());
-            if (answers_.empty()) {
-                ADD_FAILURE() << "the formula dialog opened without an answer";
-                return values;
-            }
-            if (answers_.front() && !values.empty())
-                values[0] = *answers_.front();
-            answers_.pop_front();
-            return values;
-        };
+        whenWindow(kInputWindowName, [this](kit::Window* dialog) {
+            if (dialog != answered_)
+                respond(dialog);
+            start();
+        });
     }
 
   private:
+    static constexpr const char* kInputWindowName = "WinInPut";
+
+    void respond(kit::Window* dialog)
+    {
+        answered_ = dialog;
+        auto* label = dialog->find<kit::Label>("Label_1");
+        auto* box = dialog->find<kit::TextBox>("Control_01");
+        auto* ok = dialog->find<kit::Button>("BUTTON_1");
+        auto* cancel = dialog->find<kit::Button>("BUTTON_2");
+        if (!label || !box || !ok || !cancel) {
+            ADD_FAILURE() << "the formula dialog lacks a control";
+            dialog->close();
+            return;
+        }
+        seen_.push_back({dialog->windowTitle(), label->text(), box->text(), dialog->outerSize(), ok->text(),
+                         cancel->text()});
+        if (answers_.empty()) {
+            ADD_FAILURE() << "the formula dialog opened without an answer";
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            return;
+        }
+        const std::optional<std::string> answer = answers_.front();
+        answers_.pop_front();
+        if (!answer) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            return;
+        }
+        const QString text = QString::fromStdString(*answer);
+        // Typed as the user types; a TAB, CR or LF, which the keyboard would not put into a
+        // one-line box, is set.
+        if (text.contains(QRegularExpression("[\\t\\r\\n]"))) {
+            box->setText(text);
+        } else {
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, text);
+        }
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
     std::deque<std::optional<std::string>> answers_;
-    std::vector<InputRecRequest> requests_;
+    std::vector<SeenFormulaDialog> seen_;
+    QPointer<kit::Window> answered_;
 };
 
-class PaletteFixture : public ::testing::Test
+class PaletteFixture : public WinGraWindow
 {
   protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        loadResources();
-        kit::setToolTipMaxWidth(500);
-        kit::setEnterMovesFocus(true);
-        kit::setInsertToggle(true);
         state = AppState::forFolder(folder.path().toStdString());
-        const WinGraControls controls = buildWinGra(state);
-        mainWindow = controls.window;
-        mainWindow->show();
-        mainWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
+        WinGraWindow::SetUp();
         fields = {controls.txtCalc1, controls.txtCalc2};
-    }
-
-    void TearDown() override
-    {
-        // A poller whose window never came (the test failed first) must not act in the next test.
-        for (QTimer* poller : qApp->findChildren<QTimer*>(kPollerName, Qt::FindDirectChildrenOnly))
-            delete poller;
-        if (mainWindow)
-            mainWindow->release();
-        QApplication::processEvents();
+        answers.start();
     }
 
     bool writeList(const QByteArray& bytes) const { return folder.write(kUserFormulaFileName, bytes); }
@@ -163,7 +167,7 @@ class PaletteFixture : public ::testing::Test
             if (alive && !alive->isReleased())
                 alive->close();
         });
-        STANDARTFUN(state, fields, answers.dialog());
+        STANDARTFUN(state, fields);
     }
 
     /// Gives the control the focus as a click or Tab would, so that its got-focus action runs.
@@ -173,9 +177,6 @@ class PaletteFixture : public ::testing::Test
         QApplication::processEvents();
     }
 
-    TempFolder folder;
-    AppState state;
-    kit::Window* mainWindow = nullptr;
     FormulaFields fields;
     FormulaDialogAnswers answers;
 };

@@ -166,14 +166,18 @@ TEST_F(Palette, TheContextMenuOffersItsThreeItemsInOrder)
     test::Watchdog watchdog;
     openPalette([&](kit::Window* palette) {
         QStringList items;
-        test::when([] { return QApplication::activePopupWidget() != nullptr; },
-                   [&items] {
-                       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                       ASSERT_NE(menu, nullptr);
-                       for (QAction* a : menu->actions())
-                           items << a->text();
-                       menu->close();
-                   });
+        test::pollFromLoop([&items] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return false;
+            auto* menu = qobject_cast<QMenu*>(popup);
+            EXPECT_NE(menu, nullptr);
+            if (menu)
+                for (QAction* a : menu->actions())
+                    items << a->text();
+            popup->close();
+            return true;
+        });
         QWidget* viewport = test::paletteList(palette)->viewport();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(viewport, &event);
@@ -190,7 +194,7 @@ TEST_F(Palette, ButFunOfTheMainWindowOpensIt)
         opened = true;
         palette->close();
     });
-    auto* button = mainWindow->find<kit::Button>("ButFun");
+    auto* button = window->find<kit::Button>("ButFun");
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(opened);
@@ -286,7 +290,7 @@ TEST_F(Palette, InsertsIntoTheFieldThatLastHadTheFocus)
     fields.txtCalc1->setValue("a");
     fields.txtCalc2->setValue("b");
     focus(fields.txtCalc2);
-    focus(mainWindow->find<kit::MaskedBox>("txtStep"));
+    focus(window->find<kit::MaskedBox>("txtStep"));
     ASSERT_EQ(state.NFUN, 2);
     openPalette([&](kit::Window* palette) {
         chooseMode(palette, 3);

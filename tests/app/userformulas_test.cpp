@@ -372,11 +372,17 @@ TEST_F(FormulaListEditing, AddChangeAndDeleteRewriteTheFileEachTime)
         EXPECT_EQ(list->value(), 1);
     });
     ASSERT_EQ(answers.requests().size(), 2u);
-    EXPECT_EQ(answers.requests()[0].title, "Новая функция");
-    EXPECT_EQ(textOf(answers.requests()[0].values[0]), "");
+    for (const test::SeenFormulaDialog& seen : answers.requests()) {
+        EXPECT_EQ(seen.label, QString::fromUtf8("Функция"));
+        EXPECT_EQ(seen.size, QSize(495, 150));
+        EXPECT_EQ(seen.ok, QString("Ok"));
+        EXPECT_EQ(seen.cancel, QString::fromUtf8("Отмена"));
+    }
+    EXPECT_EQ(answers.requests()[0].caption, QString::fromUtf8("   Новая функция"));
+    EXPECT_EQ(answers.requests()[0].initial, QString());
     // The change dialog shows the entry without its surrounding blanks.
-    EXPECT_EQ(answers.requests()[1].title, "Редактироввание функции");
-    EXPECT_EQ(textOf(answers.requests()[1].values[0]), "b");
+    EXPECT_EQ(answers.requests()[1].caption, QString::fromUtf8("   Редактироввание функции"));
+    EXPECT_EQ(answers.requests()[1].initial, QString("b"));
     EXPECT_EQ(nextOpening(), (Entries{"a", "x^3", "sin(x)+1 \t"}));
 }
 

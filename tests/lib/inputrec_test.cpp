@@ -8,6 +8,7 @@
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
 #include "tests/support/modal.h"
+#include "tests/support/whenwindow.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -38,28 +39,11 @@ class ProgramColours : public ::testing::Environment
 
 // ---- helpers ------------------------------------------------------------------------------
 
-// Runs the action once the named window is the innermost open modal window.
-QTimer* whenWindow(const QString& name, std::function<void(Window*)> action)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action = std::move(action)] {
-        auto* modal = qobject_cast<Window*>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible() || modal->objectName() != name)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
-    return timer;
-}
-
 // Opens the dialog, runs `whileOpen` on it once it shows, and returns what INPUTREC returned.
 std::vector<InputValue> run(const InputRecRequest& request, std::function<void(Window*)> whileOpen)
 {
     test::Watchdog watchdog(10000);
-    whenWindow("WinInPut", std::move(whileOpen));
+    test::whenWindow("WinInPut", std::move(whileOpen));
     return INPUTREC(request);
 }
 

@@ -93,10 +93,11 @@ struct BoxRecorder::Impl {
     QPointer<QWidget> lastAnswered;
 };
 
-BoxRecorder::BoxRecorder(QString answer, std::function<void(QWidget*)> whileOpen) : impl_(new Impl)
+BoxRecorder::BoxRecorder(QString answer, std::function<void(QWidget*)> whileOpen, int atMost)
+    : impl_(new Impl)
 {
-    pollFromLoop([this, alive = impl_->alive, answer, whileOpen] {
-        if (!*alive)
+    pollFromLoop([this, alive = impl_->alive, answer, whileOpen, atMost] {
+        if (!*alive || (atMost >= 0 && boxes_.size() >= static_cast<std::size_t>(atMost)))
             return true;
         QWidget* modal = openModal();
         // A box stays the active modal window until the click's release has been handled.

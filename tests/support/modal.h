@@ -48,8 +48,10 @@ QString boxText(QWidget* box);
 class BoxRecorder
 {
   public:
-    /// `whileOpen` (may be empty) runs with each box before it is answered.
-    explicit BoxRecorder(QString answer = "OK", std::function<void(QWidget* box)> whileOpen = {});
+    /// `whileOpen` (may be empty) runs with each box before it is answered. With `atMost` >= 0 the
+    /// recorder leaves every box after the first `atMost` alone.
+    explicit BoxRecorder(QString answer = "OK", std::function<void(QWidget* box)> whileOpen = {},
+                         int atMost = -1);
     ~BoxRecorder();
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;

@@ -8,6 +8,11 @@
 namespace curvix::test
 {
 
+namespace
+{
+const char* const kPollName = "curvix-test-poll";
+} // namespace
+
 bool waitUntil(const std::function<bool()>& condition, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);
@@ -22,6 +27,7 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds)
 void pollFromLoop(std::function<bool()> step)
 {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(kPollName);
     timer->setInterval(kPollMilliseconds);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
         if (!step())
@@ -30,6 +36,12 @@ void pollFromLoop(std::function<bool()> step)
         timer->deleteLater();
     });
     timer->start();
+}
+
+void stopPolls()
+{
+    for (QTimer* poll : qApp->findChildren<QTimer*>(kPollName, Qt::FindDirectChildrenOnly))
+        delete poll;
 }
 
 } // namespace curvix::test

@@ -18,4 +18,8 @@ bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
 /// then stops. Returns at once; the steps run from whichever loop runs next (a modal window's too).
 void pollFromLoop(std::function<bool()> step);
 
+/// \brief Stops every poll started by pollFromLoop that is still waiting, so that a poll whose
+/// window never came (the test failed first) cannot act in the next test.
+void stopPolls();
+
 } // namespace curvix::test

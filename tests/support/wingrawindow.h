@@ -10,6 +10,7 @@
 #include "platform/kit/kit.h"
 #include "resources/resources.h"
 #include "tests/support/modal.h"
+#include "tests/support/polling.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ class WinGraWindow : public ::testing::Test
 
     void TearDown() override
     {
+        recorder.reset();
+        stopPolls();
         if (window)
             window->release();
         QApplication::processEvents();
@@ -91,20 +94,15 @@ class WinGraWindow : public ::testing::Test
     {
         if (count <= 0)
             return;
-        whenModal([this, count, whileOpen](QWidget* modal) {
-            auto* message = kit::control<QLabel>("WinMsg", "lblMess");
-            boxes.push_back(message ? message->text() : QString("(no text)"));
-            if (whileOpen)
-                whileOpen();
-            expectBoxes(count - 1, whileOpen);
-            QAbstractButton* ok = findButton(modal, "Ok");
-            if (!ok) {
-                ADD_FAILURE() << "no Ok button";
-                modal->close();
-                return;
-            }
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
+        recorder = std::make_unique<BoxRecorder>(
+            "Ok",
+            [this, whileOpen](QWidget*) {
+                auto* message = kit::control<QLabel>("WinMsg", "lblMess");
+                boxes.push_back(message ? message->text() : QString("(no text)"));
+                if (whileOpen)
+                    whileOpen();
+            },
+            count);
     }
 
     /// Presses ButCreate with a real click; DRAWGRA runs inside the click.
@@ -165,10 +163,12 @@ class WinGraWindow : public ::testing::Test
 
     TempFolder folder;
     QString previousFolder;
+    /// The state the window is built over; a derived fixture may set it before SetUp runs.
     AppState state = AppState::forFolder("/nonexistent");
     WinGraControls controls;
     kit::Window* window = nullptr;
     std::vector<QString> boxes;
+    std::unique_ptr<BoxRecorder> recorder;
 };
 
 } // namespace curvix::test
