@@ -757,6 +757,11 @@ struct UsersOwnPicture {
     mode_t mode; ///< of the user's file; 0: a link to "victim.bmp"
 };
 
+void PrintTo(const UsersOwnPicture& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class UsersOwnPictureFile : public test::WinGraWindow, public ::testing::WithParamInterface<UsersOwnPicture>
 {
 };
