@@ -9,7 +9,6 @@
 #include <QPixmap>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -235,14 +234,9 @@ bool DRAWGRA(AppState& state, const WinGraControls& controls)
 
     GraphResult graphResult = renderPlot(*plot, sampled, state.APARGRA, state.ACLRGRA);
     state.APOINTG = std::move(graphResult.positions);
-    const bool saved = BT_BITMAPSAVEFILE(graphResult.bitmap, kTemporaryPicture);
-
-    // The file is shown only when this plot wrote it: an unwritable folder, or a read-only
-    // "xxx.bmp" left by someone else, must not put a stale or foreign picture on display.
-    // The bitmap itself stands in for it then.
-    const bool fromFile = saved && controls.GraphArea->setPicture(QString::fromUtf8(kTemporaryPicture));
-    if (!fromFile)
-        controls.GraphArea->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
+    // The rendered bitmap goes on display as it is: no picture file is written, so no file of
+    // the user's in the current folder is replaced or deleted.
+    controls.GraphArea->setPixmap(QPixmap::fromImage(graphResult.bitmap.image()));
 
     for (kit::Label* label : {controls.LblLineV, controls.LblPoint1, controls.LblPoint2})
         label->setVisible(state.APARGRA.markerShown);
@@ -258,9 +252,6 @@ bool DRAWGRA(AppState& state, const WinGraControls& controls)
     controls.Grid1->setValue(1);
     controls.Grid1->setFocus();
 
-    // Only our own file is removed; a name we could not write stays as it was.
-    if (saved)
-        std::remove(kTemporaryPicture);
     return true;
 }
 

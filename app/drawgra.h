@@ -25,8 +25,6 @@ inline constexpr const char* kBadRangeMessage = "Неверно выбран д�
 inline constexpr const char* kBadStepMessage = "Неверно выбран шаг";
 inline constexpr const char* kTooManyStepsMessage = "Слишком большой диапазон";
 
-/// The temporary picture the renderer writes and the graph area shows, in the current folder.
-inline constexpr const char* kTemporaryPicture = "xxx.bmp";
 /// Size of the graph picture.
 inline constexpr int kGraphWidth = 640;
 inline constexpr int kGraphHeight = 480;

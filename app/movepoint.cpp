@@ -74,8 +74,24 @@ std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, co
     return placement;
 }
 
+bool graphHasPositions(const AppState& state)
+{
+    for (const auto& series : state.APOINTG)
+        for (const auto& position : series)
+            if (position)
+                return true;
+    return false;
+}
+
 void MOVEPOINT(AppState& state, const WinGraControls& controls)
 {
+    // Whoever showed the marker (the plot, the parameters dialog) runs this next, so the marker
+    // stays hidden for as long as such a graph is on display.
+    if (!state.APOINTG.empty() && !graphHasPositions(state)) {
+        for (kit::Label* label : {controls.LblLineV, controls.LblPoint1, controls.LblPoint2})
+            label->setVisible(false);
+        return;
+    }
     const int row = controls.Grid1->value();
     if (row < 1)
         return;

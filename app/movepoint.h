@@ -25,8 +25,14 @@ struct MarkerPlacement {
 /// an empty row (before the first plot) or a sample without a position.
 std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, const AppState& state);
 
+/// \brief Whether the graph on display gives any sample a position (a graph whose values are all
+/// 0 gives none; nor does the state before the first plot).
+bool graphHasPositions(const AppState& state);
+
 /// \brief Places the marker labels LblLineV, LblPoint1, LblPoint2 of WinGra at the sample of the
-/// selected row of Grid1. Runs on every change of the selected row and after every plot.
+/// selected row of Grid1. Runs on every change of the selected row and after every plot. After a
+/// plot that gave no positions it hides the three labels instead, so that no marker of an earlier
+/// graph stands on this one.
 void MOVEPOINT(AppState& state, const WinGraControls& controls);
 
 } // namespace curvix

@@ -48,6 +48,11 @@ bool SAVEGRAHTML(AppState& state, const WinGraControls& controls)
     // The capture happens inside, before the message below can cover the graph area.
     const GraphExportResult result = exportGraphArea(*controls.window, request);
 
+    if (!result.failedFile.empty()) {
+        MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + result.failedFile + ": " + result.failure, {},
+              kMessageStyle);
+        return true;
+    }
     MSGMY(state.CNAMEAPP, result.pageFile + " - Сохранен!", {}, kMessageStyle);
     return true;
 }

@@ -24,13 +24,16 @@ struct GraphExportRequest {
     std::vector<ValueRow> rows; ///< the rows of the table of values, first to last
 };
 
-/// What an export did. The command tells the user the page's path whether or not the writes succeeded.
+/// What an export did. The page is written only after its picture, so a page never points at a
+/// picture this export failed to write.
 struct GraphExportResult {
     std::string outputName;  ///< the base name, numbered when its page existed
     std::string pictureFile; ///< full name of the picture
     std::string pageFile;    ///< full name of the page
     bool pictureWritten = false;
     bool pageWritten = false;
+    std::string failedFile; ///< the file that could not be written, empty when both were
+    std::string failure;    ///< why, in the system's words
 };
 
 /// \brief The extension of a picture format: "bmp", "jpg", "png" or "gif" (a number outside 1 to

@@ -12,8 +12,9 @@ namespace curvix
 /// \brief The encoder of a picture format (an index outside 1 to 4 counts as 1).
 BitmapFileType pictureFileType(int format);
 
-/// \brief Writes the picture (released once it is written) and then the page in Windows-1251,
-/// replacing files of the chosen names; creates no folder.
+/// \brief Writes the picture (released once it is written) and then, only when the picture was
+/// written, the page in Windows-1251, replacing files of the chosen names; creates no folder.
+/// A failed write names its file and the system's reason in the result.
 GraphExportResult writeGraphExport(Bitmap picture, const GraphExportRequest& request);
 
 } // namespace curvix

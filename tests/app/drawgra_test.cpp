@@ -8,6 +8,7 @@
 #include "formula/mathfun.h"
 #include "tests/support/wingrawindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -499,8 +500,9 @@ TEST_F(PlotCommand, DefaultsFillFortyRowsShowTheGraphAndFocusTheTable)
     ASSERT_EQ(state.APOINTG.size(), 2u);
     EXPECT_EQ(state.APOINTG[1].size(), 40u);
     EXPECT_EQ(shownGraph(), expectedGraph(request(-2, 2, 0.1, "x")));
-    // The temporary picture is gone once shown.
-    EXPECT_FALSE(QFileInfo::exists(folder.file(kTemporaryPicture)));
+    // The picture goes on display without any file: the current folder stays empty.
+    EXPECT_TRUE(
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST_F(PlotCommand, ThousandStepsGiveThousandAndOneRowsWithStarredNumbers)
@@ -744,31 +746,52 @@ TEST_F(PlotCommand, ShowsTheGraphWhenTheCurrentFolderIsReadOnly)
     typeRequest("-2", "2", "0.1", "x^3-3x^2+4");
     pressPlot();
     EXPECT_EQ(shownGraph(), expectedGraph(request(-2, 2, 0.1, "x^3-3x^2+4")));
-    EXPECT_FALSE(QFileInfo::exists(readOnly + "/" + kTemporaryPicture));
+    EXPECT_TRUE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     ::chmod(readOnly.toLocal8Bit().constData(), 0755);
 }
 
-TEST_F(PlotCommand, NeverWritesThroughALinkNamedLikeTheTemporaryPicture)
+// A user's own file of the name the picture once went through ("xxx.bmp"), as a plain file, a
+// read-only one or a link to another file of theirs, survives a plot byte for byte.
+struct UsersOwnPicture {
+    const char* what;
+    mode_t mode; ///< of the user's file; 0: a link to "victim.bmp"
+};
+
+void PrintTo(const UsersOwnPicture& c, std::ostream* out)
 {
-    ASSERT_TRUE(folder.write("victim.txt", "keep me"));
-    ASSERT_EQ(::symlink("victim.txt", kTemporaryPicture), 0);
-    typeRequest("-2", "2", "0.1", "x");
-    pressPlot();
-    EXPECT_EQ(folder.read("victim.txt"), QByteArray("keep me"));
-    EXPECT_EQ(shownGraph(), expectedGraph(request(-2, 2, 0.1, "x")));
+    *out << c.what;
 }
 
-TEST_F(PlotCommand, NeitherShowsNorDeletesAReadOnlyPictureOfThatNameItCouldNotReplace)
+class UsersOwnPictureFile : public test::WinGraWindow, public ::testing::WithParamInterface<UsersOwnPicture>
 {
-    QImage foreign(640, 480, QImage::Format_RGB32);
-    foreign.fill(Qt::magenta);
-    ASSERT_TRUE(foreign.save(folder.file(kTemporaryPicture), "BMP"));
-    ASSERT_EQ(::chmod(kTemporaryPicture, 0444), 0);
+};
+
+TEST_P(UsersOwnPictureFile, SurvivesAPlotByteForByte)
+{
+    QImage own(32, 16, QImage::Format_RGB32);
+    own.fill(Qt::magenta);
+    const char* usersName = "xxx.bmp";
+    const bool link = GetParam().mode == 0;
+    const char* target = link ? "victim.bmp" : usersName;
+    ASSERT_TRUE(own.save(folder.file(target), "BMP"));
+    const QByteArray before = folder.read(target);
+    if (link)
+        ASSERT_EQ(::symlink("victim.bmp", usersName), 0);
+    else
+        ASSERT_EQ(::chmod(usersName, GetParam().mode), 0);
+
     typeRequest("-2", "2", "0.1", "x");
     pressPlot();
     EXPECT_EQ(shownGraph(), expectedGraph(request(-2, 2, 0.1, "x")));
-    EXPECT_TRUE(QFileInfo::exists(folder.file(kTemporaryPicture)));
+    EXPECT_EQ(QFileInfo(folder.file(usersName)).isSymLink(), link);
+    EXPECT_EQ(folder.read(usersName), before);
+    EXPECT_EQ(folder.read(target), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlotCommand, UsersOwnPictureFile,
+                         ::testing::Values(UsersOwnPicture{"plain", 0644}, UsersOwnPicture{"readOnly", 0444},
+                                           UsersOwnPicture{"link", 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace curvix

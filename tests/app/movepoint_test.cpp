@@ -237,18 +237,42 @@ TEST_F(Marker, SwitchedOffItHidesAndStaysThenShowsAtTheSelectedRowWhenSwitchedOn
     EXPECT_EQ(geometry("LblLineV"), expectedLine(5));
 }
 
-TEST_F(Marker, AGraphOfZerosGivesNoPositionsAndTheMarkerStays)
+// A graph of zeros gives no positions: no marker of the previous graph may stand on it, neither
+// after the plot, nor when rows are selected, nor when the parameters dialog shows the marker
+// again; the next graph with positions brings it back.
+TEST_F(Marker, IsHiddenOnAGraphOfZerosAndBackAtTheNextGraph)
 {
+    auto anyShown = [this] { return visible("LblLineV") || visible("LblPoint1") || visible("LblPoint2"); };
     typeRequest("-2", "2", "0.1", "x^2");
     pressPlot();
     clickRow(5);
-    const QRect line = geometry("LblLineV");
-    const QRect label = geometry("LblPoint1");
+    ASSERT_TRUE(anyShown());
+
     typeRequest("-2", "2", "0.1", "0*x");
     pressPlot();
+    EXPECT_FALSE(anyShown()) << "after the plot of 0*x";
     clickRow(9);
-    EXPECT_EQ(geometry("LblLineV"), line);
-    EXPECT_EQ(geometry("LblPoint1"), label);
+    EXPECT_FALSE(anyShown()) << "after selecting a row";
+    // What the parameters dialog does when it closes with the marker on.
+    for (const char* name : {"LblLineV", "LblPoint1", "LblPoint2"})
+        control<QWidget>(name)->setVisible(true);
+    MOVEPOINT(state, controls);
+    EXPECT_FALSE(anyShown()) << "after the parameters dialog";
+
+    typeRequest("-2", "2", "0.1", "x");
+    pressPlot();
+    EXPECT_TRUE(visible("LblLineV") && visible("LblPoint1") && visible("LblPoint2"));
+    EXPECT_EQ(geometry("LblLineV"), expectedLine(1));
+    EXPECT_EQ(geometry("LblPoint1"), expectedLabel(2, 1));
+    EXPECT_EQ(text("LblPoint1"), "-2.00");
+
+    // Switched off, the next graph of zeros and the next graph leave it hidden.
+    state.APARGRA.markerShown = false;
+    typeRequest("-2", "2", "0.1", "0*x");
+    pressPlot();
+    typeRequest("-2", "2", "0.1", "x");
+    pressPlot();
+    EXPECT_FALSE(anyShown());
 }
 
 } // namespace

@@ -5,8 +5,13 @@
 #include <QFile>
 #include <QImage>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
+#include <sys/mount.h>
 
 namespace curvix
 {
@@ -139,15 +144,89 @@ TEST_F(SaveCommand, LeavesAHiddenMarkerOutOfThePicture)
     EXPECT_EQ(image, expectedGraph(request(-2, 2, 0.1, "x^3-3x^2+4")));
 }
 
-TEST_F(SaveCommand, NamesThePageEvenWhenTheFolderIsGone)
+// A failed write ends in a box that names the file and why, never in the success message, and
+// leaves no page beside a picture that was not written.
+struct PlantedFailure {
+    const char* what;
+    /// Plants the obstacle in the output folder; false when this system cannot make it.
+    std::function<bool(const fs::path& folder, std::vector<std::string>& mounts)> plant;
+    const char* failedFile;
+    int error;
+};
+
+void PrintTo(const PlantedFailure& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class SaveFailure : public SaveCommand, public ::testing::WithParamInterface<PlantedFailure>
+{
+  protected:
+    void TearDown() override
+    {
+        for (auto m = mounts.rbegin(); m != mounts.rend(); ++m)
+            ::umount2(m->c_str(), MNT_DETACH);
+        SaveCommand::TearDown();
+    }
+    std::vector<std::string> mounts;
+};
+
+TEST_P(SaveFailure, NamesTheFileThatCouldNotBeSavedAndWhy)
 {
     typeRequest("-2", "2", "0.1", "x");
     pressPlot();
-    fs::remove(graphFolder());
-    EXPECT_EQ(pressSave().toStdString(), state.PATHGRAPH + "Graph.html - Сохранен!");
-    EXPECT_FALSE(fs::exists(graphFolder()));
-    EXPECT_TRUE(namesIn(fs::path(folder.path().toStdString())).empty());
+    const fs::path out = graphFolder();
+    if (!GetParam().plant(out, mounts))
+        GTEST_SKIP() << "this system cannot make " << GetParam().what;
+    const std::string oldPicture = page("Graph.bmp");
+
+    const std::string box = pressSave().toStdString();
+    EXPECT_EQ(box, "Не удалось сохранить файл " + state.PATHGRAPH + GetParam().failedFile + ": " +
+                       std::strerror(GetParam().error));
+    EXPECT_EQ(box.find("Сохранен!"), std::string::npos);
+    if (std::string(GetParam().failedFile) == "Graph.bmp") {
+        EXPECT_FALSE(fs::is_regular_file(out / "Graph.html")) << "a page without its picture";
+        EXPECT_EQ(page("Graph.bmp"), oldPicture) << "a picture it could not replace";
+    }
 }
+
+bool mountTmpfs(const fs::path& folder, std::vector<std::string>& mounts)
+{
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return false;
+    mounts.push_back(folder.string());
+    return true;
+}
+
+bool mountReadOnly(const fs::path& folder, std::vector<std::string>& mounts)
+{
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    mounts.push_back(folder.string());
+    return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, SaveFailure,
+    ::testing::Values(
+        PlantedFailure{"readOnlyPictureWithoutItsPage",
+                       [](const fs::path& f, auto&) {
+                           std::ofstream(f / "Graph.bmp") << "old";
+                           fs::permissions(f / "Graph.bmp", fs::perms::owner_read);
+                           return true;
+                       },
+                       "Graph.bmp", EACCES},
+        PlantedFailure{"folderNamedLikeThePicture",
+                       [](const fs::path& f, auto&) { return fs::create_directory(f / "Graph.bmp"); },
+                       "Graph.bmp", EISDIR},
+        PlantedFailure{"folderNamedLikeThePage",
+                       [](const fs::path& f, auto&) { return fs::create_directory(f / "Graph.html"); },
+                       "Graph.html", EISDIR},
+        PlantedFailure{"outputFolderGone", [](const fs::path& f, auto&) { return fs::remove(f); },
+                       "Graph.bmp", ENOENT},
+        PlantedFailure{"fullFileSystem", mountTmpfs, "Graph.bmp", ENOSPC},
+        PlantedFailure{"folderWithoutWriteAccess", mountReadOnly, "Graph.bmp", EROFS}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SaveCommand, KeepsAHostileStemInsideTheFolder)
 {

@@ -7,10 +7,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <sys/resource.h>
 
 namespace curvix
 {
@@ -206,6 +211,69 @@ TEST_F(GraphExport, ReplacesAPictureWithoutItsPage)
     EXPECT_EQ(readFile(folder() / "Graph.gif").substr(0, 3), "GIF");
 }
 
+// A write that fails names its file and the system's reason; the page is written only after its
+// picture, so no page points at a picture this export did not write.
+struct FailedWriteCase {
+    const char* what;
+    std::function<void(const fs::path& folder)> plant;
+    const char* failedFile; ///< in the output folder
+    int error;
+    std::set<std::string> namesAfter; ///< of the output folder
+};
+
+void PrintTo(const FailedWriteCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class GraphExportFailure : public GraphExport, public ::testing::WithParamInterface<FailedWriteCase>
+{
+};
+
+TEST_P(GraphExportFailure, NamesTheFileAndWritesNoPageForAMissingPicture)
+{
+    const FailedWriteCase& c = GetParam();
+    c.plant(folder());
+    const std::string oldPicture =
+        fs::is_regular_file(folder() / "Graph.bmp") ? readFile(folder() / "Graph.bmp") : "";
+    const GraphExportResult result = exportWith("Graph", 1);
+    EXPECT_EQ(result.outputName, "Graph");
+    EXPECT_EQ(result.failedFile, folder().string() + "/" + c.failedFile);
+    EXPECT_EQ(result.failure, std::strerror(c.error));
+    EXPECT_FALSE(result.pageWritten);
+    EXPECT_EQ(result.pictureWritten, std::string(c.failedFile) == "Graph.html");
+    if (!result.pictureWritten) {
+        EXPECT_FALSE(fs::exists(folder() / "Graph.html"));
+    }
+    if (!oldPicture.empty()) {
+        EXPECT_EQ(readFile(folder() / "Graph.bmp"), oldPicture) << "a picture it could not replace";
+    }
+    EXPECT_EQ(namesIn(folder()), c.namesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, GraphExportFailure,
+    ::testing::Values(FailedWriteCase{"readOnlyPicture",
+                                      [](const fs::path& f) {
+                                          std::ofstream(f / "Graph.bmp") << "old";
+                                          fs::permissions(f / "Graph.bmp",
+                                                          fs::perms::owner_read | fs::perms::group_read);
+                                      },
+                                      "Graph.bmp",
+                                      EACCES,
+                                      {"Graph.bmp"}},
+                      FailedWriteCase{"folderNamedLikeThePicture",
+                                      [](const fs::path& f) { fs::create_directory(f / "Graph.bmp"); },
+                                      "Graph.bmp",
+                                      EISDIR,
+                                      {"Graph.bmp"}},
+                      FailedWriteCase{"folderNamedLikeThePage",
+                                      [](const fs::path& f) { fs::create_directory(f / "Graph.html"); },
+                                      "Graph.html",
+                                      EISDIR,
+                                      {"Graph.bmp", "Graph.html"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(GraphExport, AMissingFolderGetsNothingWritten)
 {
     fs::remove(folder());
@@ -213,7 +281,28 @@ TEST_F(GraphExport, AMissingFolderGetsNothingWritten)
     EXPECT_FALSE(result.pictureWritten);
     EXPECT_FALSE(result.pageWritten);
     EXPECT_EQ(result.pageFile, folder().string() + "/Graph.html");
+    EXPECT_EQ(result.failedFile, folder().string() + "/Graph.bmp");
+    EXPECT_EQ(result.failure, std::strerror(ENOENT));
     EXPECT_TRUE(namesIn(rootPath()).empty());
+}
+
+// A file-size limit below the picture's size stops its write half-way, as a full disk does.
+TEST_F(GraphExport, AWriteStoppedHalfWayIsReportedAndLeavesNoPage)
+{
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 64 * 1024;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                std::_Exit(2);
+            const GraphExportResult result = exportWith("Graph", 1);
+            const bool reported = !result.pictureWritten && !result.pageWritten &&
+                                  result.failedFile == result.pictureFile &&
+                                  result.failure == std::strerror(EFBIG);
+            std::_Exit(reported && namesIn(folder()).empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct HostileStemCase {
