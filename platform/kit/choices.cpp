@@ -3,9 +3,12 @@
 #include "platform/kit/focus.h"
 #include "platform/kit/settings.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRadioButton>
 
 namespace curvix::kit
@@ -28,8 +31,43 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     });
 }
 
+namespace
+{
+
+// The classic desktop check box: a 13-pixel box and a narrow gap before the caption, so that
+// captions laid out for it fit their controls.
+class ClassicCheckStyle : public QProxyStyle
+{
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+            return kCheckBoxIndicator;
+        case PM_CheckBoxLabelSpacing:
+            return kCheckBoxGap;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+QStyle* classicCheckStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ClassicCheckStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
 {
+    setStyle(classicCheckStyle());
     followEnterRule(this);
     connect(this, &QCheckBox::toggled, this, [this](bool) {
         if (changeAction_)

@@ -47,6 +47,10 @@ class ComboBox : public QComboBox
     std::function<void()> changeAction_;
 };
 
+/// The side of a check box's box and the gap between it and the caption, in pixels.
+inline constexpr int kCheckBoxIndicator = 13;
+inline constexpr int kCheckBoxGap = 1;
+
 class CheckBox : public QCheckBox
 {
     Q_OBJECT

@@ -4,7 +4,11 @@
 #include "platform/kit/focus.h"
 #include "platform/kit/settings.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QValidator>
 
@@ -115,14 +119,54 @@ void TextBox::setTextColor(const QColor& color)
     setTextColorOf(this, color);
 }
 
+QString TextBox::fitted(const QString& incoming, qsizetype replaced) const
+{
+    if (limit_ == 0)
+        return incoming;
+    const qsizetype room = limit_ - (text().size() - replaced);
+    return room > 0 ? incoming.left(room) : QString();
+}
+
+void TextBox::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void TextBox::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QString clip = QApplication::clipboard()->text(mode);
+    if (clip.isEmpty() && !hasSelectedText())
+        return;
+    insert(fitted(clip, selectedText().size()));
+}
+
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
     if (isInsertKey(event)) {
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !isReadOnly() && !typed.isEmpty() && typed[0].isPrint()) {
+        const bool overwrite = !insertToggle() && !hasSelectedText() && typed.size() == 1 &&
+                               typed[0].isLetterOrNumber() && cursorPosition() < text().size();
+        const QString fits = overwrite ? typed : fitted(typed, selectedText().size());
+        if (fits.size() < typed.size()) {
+            // Full: a typed character that does not fit is not taken.
+            if (!fits.isEmpty())
+                insert(fits);
+            event->accept();
+            return;
+        }
+    }
     if (!insertToggle() && plain && !isReadOnly() && !hasSelectedText() && typed.size() == 1 &&
         typed[0].isLetterOrNumber() && cursorPosition() < text().size()) {
         // Overwrite: the typed letter or digit takes the place of the character after the caret.
@@ -139,6 +183,75 @@ void TextBox::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (gotFocusAction_)
         gotFocusAction_();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event)
+{
+    // The line edit drops its selection on leaving; the box keeps it, caret end included.
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().size());
+    const bool caretAtStart = length > 0 && cursorPosition() == start;
+    QLineEdit::focusOutEvent(event);
+    if (length > 0 && !hasSelectedText()) {
+        if (caretAtStart)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection() &&
+        !isReadOnly()) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, [this] { paste(); });
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+void TextBox::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (limit_ == 0 || event->source() == this || !data || !data->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    const QString incoming = data->text();
+    const QString fits = fitted(incoming, 0);
+    if (fits.size() == incoming.size()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    if (fits.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMimeData cut;
+    cut.setText(fits);
+    QDropEvent shorter(event->position(), event->possibleActions(), &cut, event->buttons(),
+                       event->modifiers());
+    shorter.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&shorter);
+    event->setDropAction(shorter.dropAction());
+    event->setAccepted(shorter.isAccepted());
 }
 
 // ---- MaskedBox ----------------------------------------------------------------------------

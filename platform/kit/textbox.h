@@ -2,6 +2,7 @@
 // Text boxes: the plain text entry, which follows the kit's Insert toggle, and the numeric box with
 // an input mask of "9"s and one point, such as "99999.99".
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <functional>
 #include <string_view>
@@ -9,6 +10,9 @@
 namespace curvix::kit
 {
 
+/// A single-line text box. Its length limit holds for what the user types, pastes or drops: a
+/// paste that would pass it is cut to fit. Text the program sets is taken whole. Leaving the box
+/// keeps its caret and selection, so that whoever takes the focus can still read them.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
@@ -18,6 +22,12 @@ class TextBox : public QLineEdit
     /// \brief "Value": the text exactly as typed.
     QString value() const { return text(); }
     void setValue(const QString& value) { setText(value); }
+
+    /// \brief The most characters typing and pasting leave in the box; 0 for no limit.
+    void setMaxLength(int characters) { limit_ = characters > 0 ? characters : 0; }
+    int maxLength() const { return limit_; }
+    /// \brief Pastes the clipboard's text, cut to the room the limit leaves.
+    void paste();
     /// \brief "CARETPOS": the number of characters before the caret.
     int caretPos() const { return cursorPosition(); }
     void setCaretPos(int position) { setCursorPosition(position); }
@@ -29,9 +39,18 @@ class TextBox : public QLineEdit
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    /// The part of `incoming` that fits when it replaces `replaced` characters of the text.
+    QString fitted(const QString& incoming, qsizetype replaced) const;
+    void pasteFrom(QClipboard::Mode mode);
+
     std::function<void()> gotFocusAction_;
+    int limit_ = 0;
 };
 
 /// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals

@@ -423,5 +423,27 @@ INSTANTIATE_TEST_SUITE_P(
                 1}),
     [](const auto& info) { return test::caseName(info.param.what); });
 
+// The click on ButFun takes the focus from the field; the selection made there still decides
+// where mode 4 inserts.
+TEST_F(Palette, ASelectionMadeRightToLeftSurvivesTheClickOnButFun)
+{
+    test::Watchdog watchdog;
+    const WinGraControls controls = winGraControls(*mainWindow);
+    focus(controls.txtCalc1);
+    controls.txtCalc1->setValue("x^2");
+    controls.txtCalc1->setCaretPos(1);
+    QTest::keyClick(controls.txtCalc1, Qt::Key_Home, Qt::ShiftModifier);
+    ASSERT_EQ(controls.txtCalc1->selectedText(), QString("x"));
+    bool opened = false;
+    test::whenWindow(kPaletteWindowName, [&opened](kit::Window* palette) {
+        opened = true;
+        chooseMode(palette, 4);
+        QTest::mouseClick(buttonOf(palette, "sin(x)"), Qt::LeftButton);
+    });
+    QTest::mouseClick(controls.ButFun, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(controls.txtCalc1->value(), QString("x sin(x) ^2"));
+}
+
 } // namespace
 } // namespace curvix

@@ -1,7 +1,9 @@
 #include "platform/kit/button.h"
+#include "platform/kit/choices.h"
 #include "platform/kit/label.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/settings.h"
+#include "platform/kit/window.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -9,9 +11,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace curvix::kit
 {
@@ -195,6 +201,40 @@ TEST(PictureButton, ClickSpaceAndEnterRunTheAction)
     QTest::keyClick(&button, Qt::Key_Space);
     QTest::keyClick(&button, Qt::Key_Return);
     EXPECT_EQ(runs, 3);
+}
+
+// Captions laid out for the classic 13-pixel box fit their 250-pixel check boxes in "Arial" 10.
+TEST(CheckBoxLook, TheCaptionFitsBesideTheClassicBox)
+{
+    WindowDefinition s;
+    s.name = "WinChecks";
+    s.width = 600;
+    s.height = 200;
+    s.font = font("Arial", 10);
+    Window* window = Window::define(s);
+    const QStringList captions = {QString::fromUtf8(" Показать вертикальные линии сетки"),
+                                  QString::fromUtf8(" Показать горизонтальные линии сетки")};
+    std::vector<CheckBox*> boxes;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* box = window->add<CheckBox>("Chk" + std::to_string(i), QRect(270, 15 + 25 * i, 250, 25));
+        box->setText(captions[i]);
+        boxes.push_back(box);
+    }
+    window->endDefinition();
+    window->show();
+    for (CheckBox* box : boxes) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        EXPECT_EQ(indicator.width(), kCheckBoxIndicator);
+        EXPECT_LE(contents.left(), kCheckBoxIndicator + kCheckBoxGap);
+        const int textWidth = QFontMetrics(box->font()).horizontalAdvance(box->text());
+        EXPECT_LE(textWidth, contents.width()) << box->text().toStdString();
+        EXPECT_LE(contents.right(), box->width() - 1);
+    }
+    window->release();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "formula/decnum.h"
+#include "platform/kit/button.h"
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
@@ -7,7 +8,9 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace curvix::kit
 {
@@ -403,11 +406,113 @@ TEST_F(TextBoxTyping, TypingAndPastingStopAt255Characters)
     other_->setText(QString(254, 'x'));
     other_->end(false);
     QTest::keyClicks(other_, "abc");
-    EXPECT_EQ(other_->text().size(), 255);
+    EXPECT_EQ(other_->text(), QString(254, 'x') + "a");
     other_->clear();
     QApplication::clipboard()->setText(QString(300, 'y'));
     other_->paste();
-    EXPECT_EQ(other_->text().size(), 255);
+    EXPECT_EQ(other_->text(), QString(255, 'y'));
+}
+
+TEST_F(TextBoxTyping, PasteByTheKeyboardIsCutToTheRoomLeft)
+{
+    other_->setText(QString(250, 'x'));
+    other_->setCursorPosition(100);
+    QApplication::clipboard()->setText("abcdefgh");
+    QTest::keyClick(other_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(other_->text(), QString(100, 'x') + "abcde" + QString(150, 'x'));
+    EXPECT_EQ(other_->cursorPosition(), 105);
+    other_->setSelection(0, 3);
+    QTest::keyClick(other_, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(other_->text(), "abc" + QString(97, 'x') + "abcde" + QString(150, 'x'))
+        << "the selection it replaces makes room";
+}
+
+TEST_F(TextBoxTyping, TextSetByTheProgramIsNotCut)
+{
+    auto* box = static_cast<TextBox*>(other_);
+    box->setValue(QString(300, 'z'));
+    EXPECT_EQ(box->value(), QString(300, 'z'));
+    box->setText(QString(256, 'w'));
+    EXPECT_EQ(box->value().size(), 256);
+    box->end(false);
+    QTest::keyClicks(box, "ab");
+    EXPECT_EQ(box->value(), QString(256, 'w')) << "a full box takes no typing";
+    box->setSelection(0, 6);
+    QTest::keyClicks(box, "q");
+    EXPECT_EQ(box->value(), "q" + QString(250, 'w')) << "a typed character replaces a selection";
+}
+
+// A box that loses the focus to a button keeps what the user selected in it, in the direction
+// the user selected it: the caret stays at the end the selection grew from.
+class TextBoxLeaving : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        WindowDefinition s;
+        s.name = "WinLeave";
+        s.width = 300;
+        s.height = 200;
+        s.kind = WindowKind::Main;
+        window_ = Window::define(s);
+        box_ = window_->add<TextBox>("txtCalc", QRect(10, 10, 200, 24));
+        button_ = window_->add<Button>("ButGo", QRect(10, 50, 100, 30));
+        button_->setText("Go");
+        window_->endDefinition();
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        box_->setFocus(Qt::TabFocusReason);
+        box_->setValue("x^2+sin(x)");
+    }
+    void TearDown() override { window_->release(); }
+    Window* window_ = nullptr;
+    TextBox* box_ = nullptr;
+    Button* button_ = nullptr;
+};
+
+TEST_F(TextBoxLeaving, AClickOnAButtonKeepsTheSelectionAndItsCaret)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TextBox*)> select;
+        int start, length, caret;
+    };
+    const std::vector<Case> cases = {
+        {"right to left",
+         [](TextBox* b) {
+             b->setCursorPosition(4);
+             QTest::keyClick(b, Qt::Key_Home, Qt::ShiftModifier);
+         },
+         0, 4, 0},
+        {"left to right",
+         [](TextBox* b) {
+             b->setCursorPosition(4);
+             QTest::keyClick(b, Qt::Key_End, Qt::ShiftModifier);
+         },
+         4, 6, 10},
+        {"nothing", [](TextBox* b) { b->setCursorPosition(3); }, -1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        box_->setFocus(Qt::TabFocusReason);
+        box_->deselect();
+        c.select(box_);
+        QTest::mouseClick(button_, Qt::LeftButton);
+        ASSERT_TRUE(button_->hasFocus()) << c.what;
+        EXPECT_EQ(box_->selectionStart(), c.start) << c.what;
+        EXPECT_EQ(box_->selectedText().size(), c.length) << c.what;
+        EXPECT_EQ(box_->cursorPosition(), c.caret) << c.what;
+        EXPECT_EQ(box_->value(), "x^2+sin(x)") << c.what;
+    }
+}
+
+TEST_F(TextBoxLeaving, TheSelectionsEndIsWhereItStopsWhenSelectedRightToLeft)
+{
+    box_->setCursorPosition(1);
+    QTest::keyClick(box_, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    EXPECT_EQ(box_->selectedText(), "x");
+    EXPECT_EQ(box_->selectionEnd(), 1);
 }
 
 TEST_F(TextBoxTyping, CtrlASelectsTheWholeText)
