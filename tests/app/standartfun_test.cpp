@@ -428,7 +428,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Palette, ASelectionMadeRightToLeftSurvivesTheClickOnButFun)
 {
     test::Watchdog watchdog;
-    const WinGraControls controls = winGraControls(*mainWindow);
     focus(controls.txtCalc1);
     controls.txtCalc1->setValue("x^2");
     controls.txtCalc1->setCaretPos(1);

@@ -498,7 +498,15 @@ const ResultCase kResults[] = {
     {"numberTyped", DECNUM::fromDouble(0), std::string("99999.99"), typeInto("42.1"), "num:42.10/2"},
     {"numberWholeMask", DECNUM::fromDouble(7.6), std::string("999"), {}, "int:8/0"},
     {"textTyped", std::string("a"), 0.0, typeInto("Sin(x)*2"), "text:Sin(x)*2"},
-    {"textAt255", std::string(300, 'x'), 50.0, {}, "text:" + std::string(255, 'x')},
+    // The limit stops typing; a longer starting value stays whole.
+    {"textSetWhole", std::string(300, 'x'), 50.0, {}, "text:" + std::string(300, 'x')},
+    {"textTypedStopsAt255", std::string(254, 'x'), 50.0,
+     [](Window*, QWidget* c) {
+         c->setFocus();
+         qobject_cast<QLineEdit*>(c)->end(false);
+         QTest::keyClicks(c, "abc");
+     },
+     "text:" + std::string(254, 'x') + "a"},
     {"memoLines", std::string("a\r\nb"), 150.0, {}, "text:a\r\nb"},
     {"memoTyped", std::string(), 250.0,
      [](Window*, QWidget* c) {
