@@ -414,6 +414,11 @@ TEST(MoveActiveWindow, WithoutAnyWindowLeavesEveryWindowWhereItWas)
     Window* w = Window::define(definition);
     w->endDefinition();
     w->move(40, 30);
+    // Windows of earlier tests in this process may still be on their way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        top->hide();
+    QApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the window is not shown, so none is active";
     MOVEACTIVEWINDOW(nullptr);
     QApplication::processEvents();
