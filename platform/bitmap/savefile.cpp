@@ -1,5 +1,6 @@
 #include "platform/bitmap/bitmap.h"
 #include "platform/bitmap/encoders.h"
+#include "platform/os/writeall.h"
 
 #include <QBuffer>
 
@@ -52,20 +53,8 @@ bool replaceFileWith(const std::string& fileName, const QByteArray& bytes)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    bool ok = ::fchmod(fd, mode) == 0 &&
+              os::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (::close(fd) != 0)
         ok = false;
     if (ok && ::rename(temporary.c_str(), fileName.c_str()) != 0)

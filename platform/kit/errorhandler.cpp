@@ -2,6 +2,7 @@
 
 #include "platform/kit/boxes.h"
 #include "platform/kit/settings.h"
+#include "platform/os/writeall.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -218,20 +219,7 @@ bool appendErrorLog(const ErrorReport& report, ReportForm form)
     bytes += errorRecordHtml(report, form, QDateTime::currentDateTime(),
                              std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
                  .toUtf8();
-    bool ok = true;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    const bool ok = os::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return ::close(fd) == 0 && ok;
 }
 
