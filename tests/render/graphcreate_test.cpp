@@ -323,7 +323,7 @@ struct LabelEveryCase {
     double lower, upper, step;
     int decimals;
     std::size_t count;
-    std::size_t every;      // NKRAT
+    std::size_t every;      // labelEvery of the renderer
     std::size_t zeroSample; // the sample whose label reads 0 (black line), 0 for none
 };
 
@@ -336,7 +336,7 @@ class GraphLabelEvery : public ::testing::TestWithParam<LabelEveryCase>
 {
 };
 
-TEST_P(GraphLabelEvery, VerticalLinesStandAtMultiplesOfNkrat)
+TEST_P(GraphLabelEvery, VerticalLinesStandAtMultiplesOfTheLabelStep)
 {
     const LabelEveryCase& c = GetParam();
     const GraphSamples s = sampleFormula(c.lower, c.upper, c.step, c.decimals, [](double) { return -1.0; });
