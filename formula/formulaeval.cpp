@@ -262,6 +262,35 @@ constexpr std::array<double, 7> kScales = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr double kShortLiteralBound = 1e7;
 constexpr std::int64_t kShortIntegerBound = 100000000;
 
+/// \brief The digits of DNTEXT of the double `real` with `decimals` (below kScales.size()) as a
+/// whole number of units of the last decimal, for the values where that is sure.
+inline bool literalUnits(double real, unsigned decimals, double& out)
+{
+    if (!(std::fabs(real) < kShortLiteralBound))
+        return false;
+    const double scaled = real * kScales[decimals];
+    // Below 2^51 in magnitude adding and taking away 1.5 * 2^52 rounds to a whole number, the half
+    // to even; the test below makes the tie immaterial.
+    constexpr double kRounder = 0x1.8p52;
+    double units = (scaled + kRounder) - kRounder;
+    // Well inside a rounding step the text's last digit is sure: neither a half nor the rule
+    // that lifts a 4 followed by 9s can apply there.
+    if (!(std::fabs(scaled - units) < 0.25))
+        return false;
+    if (units == 0.0)
+        units = 0.0; // the text of a negative number that shows as zero has no sign
+    out = units;
+    return true;
+}
+
+/// \brief The value of the literal that DNTEXT spells with two decimals, from its units:
+/// units and scale are exact doubles, so the quotient is the double nearest the decimal value
+/// the text spells, as reading the literal gives it (its minus folds into it as a negation).
+inline double twoDecimalLiteral(double units)
+{
+    return units / kScales[kDefaultDecimals];
+}
+
 /// \brief The slot that "(" DNTEXT(x) ")" folds to, found without writing the text, for the
 /// arguments where that is sure: false for the others, which go through the text.
 bool shortLiteralOf(const DECNUM& x, Slot& out)
@@ -274,27 +303,15 @@ bool shortLiteralOf(const DECNUM& x, Slot& out)
         out = literalSlot(DECNUM::fromInteger(x.integer));
         return true;
     }
-    if (x.decimals >= kScales.size() || !(std::fabs(x.real) < kShortLiteralBound))
+    double units = 0;
+    if (x.decimals >= kScales.size() || !literalUnits(x.real, x.decimals, units))
         return false;
-    const double scale = kScales[x.decimals];
-    const double scaled = x.real * scale;
-    // Below 2^51 in magnitude adding and taking away 1.5 * 2^52 rounds to a whole number, the half
-    // to even; the test below makes the tie immaterial.
-    constexpr double kRounder = 0x1.8p52;
-    double units = (scaled + kRounder) - kRounder;
-    // Well inside a rounding step the text's last digit is sure: neither a half nor the rule
-    // that lifts a 4 followed by 9s can apply there.
-    if (!(std::fabs(scaled - units) < 0.25))
-        return false;
-    if (units == 0.0)
-        units = 0.0; // the text of a negative number that shows as zero has no sign
     if (x.decimals == 0) {
         out = literalSlot(DECNUM::fromInteger(static_cast<std::int64_t>(units)));
         return true;
     }
-    // units and scale are exact doubles, so the quotient is the double nearest the decimal value
-    // the text spells, as reading the literal gives it (its minus folds into it as a negation).
-    out = literalSlot(DECNUM::fromDouble(units / scale, x.decimals));
+    out = literalSlot(DECNUM::fromDouble(
+        x.decimals == kDefaultDecimals ? twoDecimalLiteral(units) : units / kScales[x.decimals], x.decimals));
     return true;
 }
 
@@ -446,13 +463,16 @@ struct CompiledFormula::DoubleLane {
         MathFunction function = MathFunction::SINF;
         std::uint32_t left = 0;
         std::uint32_t right = 0;
+        double constant = 0; ///< the value of the operand read from kConstant, if any
     };
     static constexpr std::size_t kMaxValues = 128;
+    // A step has at most one operand that is a constant (two would have been folded), so the
+    // constants travel in the steps and take one shared place: nothing to copy per sample.
     static constexpr std::uint32_t kArgument = 0;
+    static constexpr std::uint32_t kConstant = 1;
+    static constexpr std::uint32_t kFirstStep = 2;
 
-    std::vector<double> initial; ///< the argument's place, the constants, then the steps' places
-    std::vector<Step> steps;     ///< step i writes place firstStep + i
-    std::uint32_t firstStep = 0;
+    std::vector<Step> steps; ///< step i writes place kFirstStep + i
     std::uint32_t result = 0;
     unsigned resultDecimals = 0;
     bool zeroDivisor = false;
@@ -460,30 +480,35 @@ struct CompiledFormula::DoubleLane {
     /// \brief The lane of `program`, or nullptr where its counts could depend on values.
     static std::unique_ptr<const DoubleLane> build(const Program& program, AngleUnit angleUnit)
     {
-        const std::size_t places = 1 + program.constants.size() + program.code.size();
+        const std::size_t places = kFirstStep + program.code.size();
         if (places > kMaxValues || program.result.source == Source::Constant)
             return nullptr;
         auto lane = std::make_unique<DoubleLane>();
         lane->zeroDivisor = program.zeroDivisor;
-        lane->firstStep = static_cast<std::uint32_t>(1 + program.constants.size());
-        lane->initial.assign(places, 0.0);
-        for (std::size_t i = 0; i < program.constants.size(); ++i)
-            lane->initial[1 + i] = program.constants[i].folded.number.toDouble();
-        const auto place = [&](const Operand& operand) -> std::uint32_t {
-            switch (operand.source) {
-            case Source::Constant:
-                break;
-            case Source::Temporary:
-                return lane->firstStep + operand.index;
-            case Source::Argument:
-                return kArgument;
-            }
-            return 1 + operand.index;
-        };
         for (const Instruction& instruction : program.code) {
             Step step;
+            bool constantTaken = false;
+            bool twoConstants = false;
+            const auto place = [&](const Operand& operand) -> std::uint32_t {
+                switch (operand.source) {
+                case Source::Constant:
+                    break;
+                case Source::Temporary:
+                    return kFirstStep + operand.index;
+                case Source::Argument:
+                    return kArgument;
+                }
+                twoConstants = twoConstants || constantTaken;
+                constantTaken = true;
+                step.constant = program.constants[operand.index].folded.number.toDouble();
+                return kConstant;
+            };
             step.left = place(instruction.left);
-            step.right = place(instruction.right);
+            // A unary step leaves its right operand unset: the place it names is never read.
+            const bool binary = instruction.kind == FormulaNodeKind::Infix;
+            step.right = binary ? place(instruction.right) : kArgument;
+            if (twoConstants)
+                return nullptr;
             switch (instruction.kind) {
             case FormulaNodeKind::Negation:
                 step.op = Op::Negate;
@@ -500,7 +525,8 @@ struct CompiledFormula::DoubleLane {
             }
             lane->steps.push_back(step);
         }
-        lane->result = place(program.result);
+        lane->result =
+            program.result.source == Source::Argument ? kArgument : kFirstStep + program.result.index;
 
         // The counts of decimals from evaluations through the slots; any argument of two decimals
         // away from the zero divisors and domain limits gives the same ones.
@@ -527,15 +553,20 @@ struct CompiledFormula::DoubleLane {
         return nullptr;
     }
 
+    FormulaValue valueOf(double value) const
+    {
+        return FormulaValue{DECNUM::fromDouble(value, resultDecimals), zeroDivisor};
+    }
+
     /// \brief The value for the argument's value `x`; false, with nothing done, where the sample
     /// must go through the slots.
     bool run(double x, AngleUnit angleUnit, WarningText& cmess, double& out) const
     {
         double values[kMaxValues];
-        std::copy(initial.begin(), initial.end(), values);
         values[kArgument] = x;
-        double* target = values + firstStep;
+        double* target = values + kFirstStep;
         for (const Step& step : steps) {
+            values[kConstant] = step.constant;
             const double a = values[step.left];
             const double b = values[step.right];
             double v = 0;
@@ -617,6 +648,7 @@ CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
         auto program = std::make_shared<Program>(*tree, unit);
         if (usesArgument_)
             program->lane = DoubleLane::build(*program, unit);
+        lanes_[unitIndex(unit)] = program->lane.get();
         programs_[unitIndex(unit)] = std::move(program);
     }
 }
@@ -624,6 +656,19 @@ CompiledFormula::CompiledFormula(std::string_view rewritten) : text_(rewritten)
 std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit angleUnit,
                                                       WarningText& cmess) const
 {
+    // The plot's own samples: a double of two decimals, on the lane straight away.
+    if (const DoubleLane* lane = lanes_[unitIndex(angleUnit)];
+        lane && !x.isInteger() && x.decimals == kDefaultDecimals && x.width >= kNarrowWidth) {
+        double units = 0;
+        if (literalUnits(x.real, kDefaultDecimals, units)) {
+            const double literal = twoDecimalLiteral(units);
+            double value = 0;
+            if (lane->run(literal, angleUnit, cmess, value))
+                return lane->valueOf(value);
+            return programs_[unitIndex(angleUnit)]->run(
+                literalSlot(DECNUM::fromDouble(literal, kDefaultDecimals)), angleUnit, cmess);
+        }
+    }
     if (byText_)
         return FORMULAEVAL(substituteArgument(text_, DNTEXT(x)), angleUnit, cmess);
     if (!parsed_)
@@ -646,8 +691,7 @@ std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit
         argument.folded.number.decimals == kDefaultDecimals) {
         double value = 0;
         if (program.lane->run(argument.folded.number.real, angleUnit, cmess, value))
-            return FormulaValue{DECNUM::fromDouble(value, program.lane->resultDecimals),
-                                program.lane->zeroDivisor};
+            return program.lane->valueOf(value);
     }
     return program.run(argument, angleUnit, cmess);
 }

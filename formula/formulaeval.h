@@ -65,6 +65,8 @@ class CompiledFormula
     /// What is left to do per sample, in degrees and in radians: everything that does not depend
     /// on the argument is done once, when compiling.
     std::array<std::shared_ptr<const Program>, 2> programs_;
+    /// The programs' lanes for arguments of two decimals, where they exist.
+    std::array<const DoubleLane*, 2> lanes_{};
 };
 
 /// \brief The text with every capital X replaced by `argument` (what the plot command evaluates).
