@@ -1,7 +1,7 @@
 // The evaluator against a general expression library: the three sample formulas, and one that
 // calls six of the fourteen functions, over the 1001 samples of a plot from -2 by 0.01. Each
-// benchmark reports the time of one evaluation ("per_eval") and, once the library's benchmark
-// of the same formula has run, the ratio to it ("vs_muparser").
+// benchmark reports the time of one evaluation ("per_eval") and the ratio to the library's
+// evaluation of the same formula ("vs_muparser"), measured in alternating rounds.
 #include "formula/formulaeval.h"
 #include "formula/transfun.h"
 
@@ -55,8 +55,6 @@ std::string rewritten(const BenchFormula& f)
     return text;
 }
 
-std::array<double, kFormulas.size()> muparserNanoseconds{};
-
 double threadSeconds()
 {
     timespec now{};
@@ -64,71 +62,98 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-/// Runs `evaluateAll` (all samples once) for the benchmark and reports the time per evaluation.
-/// The time is the thread's processor time, so that a loaded machine compares like with like.
-template <typename Body> double timeSamples(benchmark::State& state, Body evaluateAll)
+/// The library's evaluation of one formula over all samples.
+class MuparserRound
 {
-    const double start = threadSeconds();
-    for (auto _ : state)
+  public:
+    explicit MuparserRound(const BenchFormula& f)
+    {
+        parser_.DefineVar("x", &x_);
+        parser_.SetExpr(f.muparser);
+        for (const DECNUM& sample : samples())
+            xs_.push_back(sample.toDouble());
+    }
+
+    void operator()()
+    {
+        for (const double value : xs_) {
+            x_ = value;
+            benchmark::DoNotOptimize(parser_.Eval());
+        }
+    }
+
+  private:
+    double x_ = 0;
+    mu::Parser parser_;
+    std::vector<double> xs_;
+};
+
+/// Runs `evaluateAll` (all samples once) for the benchmark and reports the time per evaluation,
+/// the thread's processor time. When `library` is given, a round of the library's evaluation of
+/// the same formula runs before each round, timed apart, and the ratio of the two is reported:
+/// taken in the same moments, it holds while the processor's clock changes under a shared load.
+template <typename Body> void timeSamples(benchmark::State& state, Body evaluateAll, MuparserRound* library)
+{
+    double own = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        if (library)
+            (*library)();
+        const double middle = threadSeconds();
         evaluateAll();
-    const double perEval =
-        (threadSeconds() - start) * 1e9 / (static_cast<double>(state.iterations()) * kSamples);
-    state.counters["per_eval"] = benchmark::Counter(perEval * 1e-9);
+        own += threadSeconds() - middle;
+        theirs += middle - start;
+    }
+    const double evaluations = static_cast<double>(state.iterations()) * kSamples;
+    state.counters["per_eval"] = benchmark::Counter(own / evaluations);
+    if (library)
+        state.counters["vs_muparser"] = own / theirs;
     state.SetItemsProcessed(state.iterations() * kSamples);
     state.SetLabel(kFormulas[static_cast<std::size_t>(state.range(0))].typed);
-    return perEval;
 }
 
-void reportRatio(benchmark::State& state, double perEval)
+const BenchFormula& formulaOf(const benchmark::State& state)
 {
-    const double library = muparserNanoseconds[static_cast<std::size_t>(state.range(0))];
-    if (library > 0)
-        state.counters["vs_muparser"] = perEval / library;
+    return kFormulas[static_cast<std::size_t>(state.range(0))];
 }
 
 void BM_Muparser(benchmark::State& state)
 {
-    const BenchFormula& f = kFormulas[static_cast<std::size_t>(state.range(0))];
-    double x = 0;
-    mu::Parser parser;
-    parser.DefineVar("x", &x);
-    parser.SetExpr(f.muparser);
-    std::vector<double> xs;
-    for (const DECNUM& sample : samples())
-        xs.push_back(sample.toDouble());
-    const double perEval = timeSamples(state, [&] {
-        for (const double value : xs) {
-            x = value;
-            benchmark::DoNotOptimize(parser.Eval());
-        }
-    });
-    muparserNanoseconds[static_cast<std::size_t>(state.range(0))] = perEval;
+    MuparserRound round(formulaOf(state));
+    timeSamples(state, round, nullptr);
 }
 BENCHMARK(BM_Muparser)->DenseRange(0, kFormulas.size() - 1);
 
 void BM_Compiled(benchmark::State& state)
 {
-    const CompiledFormula compiled(rewritten(kFormulas[static_cast<std::size_t>(state.range(0))]));
+    const CompiledFormula compiled(rewritten(formulaOf(state)));
+    MuparserRound library(formulaOf(state));
     WarningText cmess;
-    const double perEval = timeSamples(state, [&] {
-        for (const DECNUM& x : samples())
-            benchmark::DoNotOptimize(compiled.evaluate(x, AngleUnit::Radians, cmess));
-    });
-    reportRatio(state, perEval);
+    timeSamples(
+        state,
+        [&] {
+            for (const DECNUM& x : samples())
+                benchmark::DoNotOptimize(compiled.evaluate(x, AngleUnit::Radians, cmess));
+        },
+        &library);
 }
 BENCHMARK(BM_Compiled)->DenseRange(0, kFormulas.size() - 1);
 
 // The text with x written in, parsed, folded and evaluated afresh at every sample.
 void BM_FormulaEvalOfTheText(benchmark::State& state)
 {
-    const std::string text = rewritten(kFormulas[static_cast<std::size_t>(state.range(0))]);
+    const std::string text = rewritten(formulaOf(state));
+    MuparserRound library(formulaOf(state));
     WarningText cmess;
-    const double perEval = timeSamples(state, [&] {
-        for (const DECNUM& x : samples())
-            benchmark::DoNotOptimize(
-                FORMULAEVAL(substituteArgument(text, DNTEXT(x)), AngleUnit::Radians, cmess));
-    });
-    reportRatio(state, perEval);
+    timeSamples(
+        state,
+        [&] {
+            for (const DECNUM& x : samples())
+                benchmark::DoNotOptimize(
+                    FORMULAEVAL(substituteArgument(text, DNTEXT(x)), AngleUnit::Radians, cmess));
+        },
+        &library);
 }
 BENCHMARK(BM_FormulaEvalOfTheText)->DenseRange(0, kFormulas.size() - 1);
 

@@ -1,7 +1,10 @@
 #include "formula/decnumarith.h"
 
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 // Every rounding rule below depends on each double operation being rounded on its own. The build
@@ -151,6 +154,108 @@ DECNUM evalMod(const DECNUM& a, const DECNUM& b)
         return DECNUM::fromInteger(0);
     return makeDouble(truncatedRemainder(a, b), kDefaultDecimals);
 }
+
+namespace
+{
+
+/// a * b = product + error exactly, for products far from overflow and underflow.
+template <bool kFused>
+[[gnu::always_inline]] inline void exactProduct(double a, double b, double& product, double& error)
+{
+    product = a * b;
+    if constexpr (kFused) {
+        error = __builtin_fma(a, b, -product);
+    } else {
+        // Each factor split into two halves of 26 bits, whose products are exact.
+        constexpr double kSplitter = 134217729.0; // 2^27 + 1
+        const double ca = kSplitter * a;
+        const double aHigh = ca - (ca - a);
+        const double aLow = a - aHigh;
+        const double cb = kSplitter * b;
+        const double bHigh = cb - (cb - b);
+        const double bLow = b - bHigh;
+        error = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+    }
+}
+
+/// (high + low) * factor as a new high + low, high the sum rounded.
+template <bool kFused>
+[[gnu::always_inline]] inline void multiplyInto(double& high, double& low, double factor)
+{
+    double product = 0;
+    double error = 0;
+    exactProduct<kFused>(high, factor, product, error);
+    const double tail = low * factor + error;
+    high = product + tail;
+    low = tail - (high - product);
+}
+
+constexpr double kPowerLimit = 0x1p900;
+constexpr double kPowerFloor = 0x1p-900;
+// How far from the double the power may lie, in units of its last place: std::pow can give another
+// double only beyond 1 - 0.54; the rest is far more than the error of the sum carried below.
+constexpr double kSafeDistance = 0.45;
+
+/// base^n by multiplying, where that is sure to be what std::pow gives; false otherwise.
+template <bool kFused> [[gnu::always_inline]] inline bool powerByMultiplying(double base, int n, double& out)
+{
+    if (!(std::fabs(base) >= kPowerFloor && std::fabs(base) <= kPowerLimit))
+        return false;
+    // The power as an unevaluated sum high + low, one factor at a time; the sum is good to about
+    // n units in the 104th bit.
+    double high = base;
+    double low = 0;
+    exactProduct<kFused>(base, base, high, low);
+    if (n == 3) {
+        multiplyInto<kFused>(high, low, base);
+    } else {
+        for (int k = 2; k < n && std::fabs(high) <= kPowerLimit; ++k)
+            multiplyInto<kFused>(high, low, base);
+    }
+    if (!(std::fabs(high) >= kPowerFloor && std::fabs(high) <= kPowerLimit))
+        return false;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(high);
+    constexpr std::uint64_t kExponentBits = 0x7ff0000000000000U;
+    constexpr std::uint64_t kFractionBits = 0x000fffffffffffffU;
+    // At a power of two the places on either side differ in size: left to std::pow.
+    if ((bits & kFractionBits) == 0)
+        return false;
+    const double unit = std::bit_cast<double>(bits & kExponentBits) * 0x1p-52;
+    if (!(std::fabs(low) <= kSafeDistance * unit))
+        return false;
+    out = high;
+    return true;
+}
+
+} // namespace
+
+[[gnu::target("fma")]] bool multipliedPowerFused(double base, int n, double& out)
+{
+    return powerByMultiplying<true>(base, n, out);
+}
+
+bool multipliedPowerSplit(double base, int n, double& out)
+{
+    return powerByMultiplying<false>(base, n, out);
+}
+
+namespace
+{
+
+// Where the processor fuses a multiplication and an addition, the error of a product takes one
+// instruction; elsewhere it is found by splitting the factors. The way is chosen at the first
+// power, not while the program's statics are set up: a static of another file may raise a power.
+bool choosePower(double base, int n, double& out)
+{
+    __builtin_cpu_init();
+    const auto chosen = __builtin_cpu_supports("fma") ? multipliedPowerFused : multipliedPowerSplit;
+    multipliedPower.store(chosen, std::memory_order_relaxed);
+    return chosen(base, n, out);
+}
+
+} // namespace
+
+constinit std::atomic<bool (*)(double, int, double&)> multipliedPower = choosePower;
 
 DECNUM evalPow(const DECNUM& a, const DECNUM& b)
 {

@@ -4,6 +4,7 @@
 
 #include "formula/decnumber.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -33,14 +34,44 @@ DECNUM evalNeg(const DECNUM& a);
 
 /// \brief a - n*b with n = a/b truncated, exact, with the sign of a; b must not count as zero.
 double truncatedRemainder(const DECNUM& a, const DECNUM& b);
+/// The largest whole exponent that powerValue raises to by multiplying.
+constexpr int kMaxWholeExponent = 64;
+
+/// \brief base^n by multiplying, for a base and a whole n from 2 to kMaxWholeExponent, where
+/// the exactly rounded power lies far enough from halfway between two doubles that std::pow,
+/// whose results are within 0.54 of a unit in the last place, can give only that same double;
+/// false elsewhere. Set to the way that suits the processor.
+extern std::atomic<bool (*)(double base, int n, double& out)> multipliedPower;
+/// \brief The two ways multipliedPower can be: with fused multiply-adds (only for a processor that
+/// has them) and with split factors.
+bool multipliedPowerFused(double base, int n, double& out);
+bool multipliedPowerSplit(double base, int n, double& out);
+
+/// \brief base^n for a whole n from 2 to kMaxWholeExponent: the same double as std::pow(base, n)
+/// (0 for a zero base).
+inline double wholePower(double base, int n)
+{
+    if (base == 0.0)
+        return 0.0;
+    double value = 0;
+    if (multipliedPower.load(std::memory_order_relaxed)(base, n, value))
+        return value;
+    return std::pow(base, static_cast<double>(n));
+}
+
 /// \brief base^exponent as the operator ^ gives it: 0 to a negative power is positive infinity,
-/// 0 to a positive power is 0 (whatever the zero's sign).
+/// 0 to a positive power is 0 (whatever the zero's sign); otherwise what std::pow gives.
 inline double powerValue(double base, double exponent)
 {
     if (base == 0.0 && exponent < 0.0)
         return std::numeric_limits<double>::infinity();
     if (base == 0.0 && exponent > 0.0)
         return 0.0;
+    if (exponent >= 2 && exponent <= kMaxWholeExponent) {
+        const int n = static_cast<int>(exponent);
+        if (n == exponent)
+            return wholePower(base, n);
+    }
     return std::pow(base, exponent);
 }
 

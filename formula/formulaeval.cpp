@@ -456,13 +456,15 @@ struct CompiledFormula::DoubleLane {
         Negate,
         Abs,
         Exp,
-        Math
+        Math,
+        WholePower ///< to a constant whole exponent from 2 to kMaxWholeExponent
     };
     struct Step {
         Op op = Op::Add;
         MathFunction function = MathFunction::SINF;
         std::uint32_t left = 0;
         std::uint32_t right = 0;
+        int exponent = 0;    ///< of WholePower
         double constant = 0; ///< the value of the operand read from kConstant, if any
     };
     static constexpr std::size_t kMaxValues = 128;
@@ -521,6 +523,11 @@ struct CompiledFormula::DoubleLane {
                 break;
             default:
                 step.op = static_cast<Op>(static_cast<int>(instruction.infix));
+                if (step.op == Op::Power && step.right == kConstant && step.constant >= 2 &&
+                    step.constant <= kMaxWholeExponent && step.constant == std::trunc(step.constant)) {
+                    step.op = Op::WholePower;
+                    step.exponent = static_cast<int>(step.constant);
+                }
                 break;
             }
             lane->steps.push_back(step);
@@ -592,6 +599,9 @@ struct CompiledFormula::DoubleLane {
                 break;
             case Op::Power:
                 v = powerValue(a, b);
+                break;
+            case Op::WholePower:
+                v = wholePower(a, step.exponent);
                 break;
             case Op::Negate:
                 v = -a;

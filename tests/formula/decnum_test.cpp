@@ -556,6 +556,85 @@ TEST(Operations, AbsoluteValue)
     EXPECT_EQ(smallest.real, 0x1p63);
 }
 
+// Whole powers are multiplied out where that gives what std::pow gives; each way of multiplying is
+// held to std::pow bit for bit, and a power it leaves alone must still come from std::pow.
+struct MultiplyingWay {
+    const char* name;
+    bool (*power)(double, int, double&);
+    bool available;
+};
+
+std::vector<MultiplyingWay> multiplyingWays()
+{
+    __builtin_cpu_init();
+    return {{"fused", multipliedPowerFused, __builtin_cpu_supports("fma") != 0},
+            {"split", multipliedPowerSplit, true}};
+}
+
+std::vector<double> powerBases()
+{
+    std::vector<double> bases;
+    for (int units = -100000; units <= 100000; ++units) // every two-decimal base from -1000 to 1000
+        bases.push_back(static_cast<double>(units) / 100);
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> exponentOfTwo(-300, 300);
+    std::uniform_real_distribution<double> spread(-1, 1);
+    for (int i = 0; i < 100000; ++i)
+        bases.push_back(spread(random) * std::exp2(exponentOfTwo(random)));
+    for (const double edge : {0x1p-900, 0x1p900, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp1023, 1.0, 2.0, 0.5,
+                              -1.0, 1.0 + 0x1p-52, 1.0 - 0x1p-53, 3.0, 10.0, 0.1, kInf, -kInf, kNaN})
+        bases.push_back(edge);
+    return bases;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+TEST(WholePowers, MultiplyingGivesWhatPowGives)
+{
+    const std::vector<double> bases = powerBases();
+    for (const MultiplyingWay& way : multiplyingWays()) {
+        if (!way.available)
+            continue;
+        SCOPED_TRACE(way.name);
+        int multiplied = 0;
+        int mismatches = 0;
+        for (const int n : {2, 3, 4, 5, 7, 10, 17, 33, 64})
+            for (const double base : bases) {
+                double value = 0;
+                if (!way.power(base, n, value))
+                    continue;
+                ++multiplied;
+                const double expected = std::pow(base, static_cast<double>(n));
+                if (!sameBits(value, expected) && ++mismatches <= 5)
+                    ADD_FAILURE() << std::hexfloat << base << " ^ " << n << ": " << value << " but pow "
+                                  << expected;
+            }
+        EXPECT_EQ(mismatches, 0);
+        // Most powers are multiplied out: the way is not simply always declining.
+        EXPECT_GT(multiplied, 9 * static_cast<int>(bases.size()) / 2);
+    }
+}
+
+TEST(WholePowers, OperatorGivesWhatPowGivesBesideTheZeroRules)
+{
+    const std::vector<double> bases = powerBases();
+    for (const double exponent : {-2.0, 0.0, 1.0, 2.0, 3.0, 2.5, 64.0, 65.0})
+        for (const double base : bases) {
+            if (base != 0.0) {
+                ASSERT_TRUE(sameBits(powerValue(base, exponent), std::pow(base, exponent)))
+                    << std::hexfloat << base << " ^ " << exponent;
+            }
+        }
+    EXPECT_EQ(wholePower(-0.0, 3), 0.0);
+    EXPECT_FALSE(std::signbit(wholePower(-0.0, 3)));
+    EXPECT_EQ(wholePower(0x1p600, 2), kInf);
+    EXPECT_EQ(wholePower(-0x1p600, 3), -kInf);
+    EXPECT_EQ(wholePower(0x1p-600, 2), 0.0);
+}
+
 // ---- robustness ---------------------------------------------------------------------------------------
 
 std::vector<double> spreadOfDoubles()
