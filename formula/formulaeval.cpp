@@ -679,6 +679,12 @@ std::optional<FormulaValue> CompiledFormula::evaluate(const DECNUM& x, AngleUnit
                 literalSlot(DECNUM::fromDouble(literal, kDefaultDecimals)), angleUnit, cmess);
         }
     }
+    return evaluateOffTheLane(x, angleUnit, cmess);
+}
+
+std::optional<FormulaValue> CompiledFormula::evaluateOffTheLane(const DECNUM& x, AngleUnit angleUnit,
+                                                                WarningText& cmess) const
+{
     if (byText_)
         return FORMULAEVAL(substituteArgument(text_, DNTEXT(x)), angleUnit, cmess);
     if (!parsed_)

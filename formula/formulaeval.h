@@ -55,6 +55,10 @@ class CompiledFormula
     std::optional<FormulaValue> evaluate(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess) const;
 
   private:
+    /// \brief evaluate for the arguments the double lane does not take at once.
+    std::optional<FormulaValue> evaluateOffTheLane(const DECNUM& x, AngleUnit angleUnit,
+                                                   WarningText& cmess) const;
+
     struct Program;
     struct DoubleLane;
 
