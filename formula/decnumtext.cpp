@@ -76,10 +76,19 @@ std::string compose(const std::vector<unsigned char>& digits, std::size_t wholeC
     return text;
 }
 
+/// The digits of the number being laid out. A plot lays out thousands of cells: one buffer per
+/// thread, kept with its room, spares an allocation per text.
+std::vector<unsigned char>& digitBuffer(std::size_t room)
+{
+    thread_local std::vector<unsigned char> digits;
+    digits.clear();
+    digits.reserve(room);
+    return digits;
+}
+
 std::string layoutInteger(std::int64_t value, unsigned positions, unsigned wholePositions, unsigned decimals)
 {
-    std::vector<unsigned char> digits;
-    digits.reserve(20 + decimals);
+    std::vector<unsigned char>& digits = digitBuffer(20 + std::size_t{decimals});
     appendDigits(magnitude(value), digits);
     const std::size_t wholeCount = digits.size();
     const bool minus = value < 0;
@@ -98,8 +107,7 @@ std::string layoutDouble(double value, unsigned positions, unsigned wholePositio
     // Written digits (whole part, then the decimals), followed by the digits that continue the
     // fraction's sequence: the rounding digit and those the rule for a 4 examines.
     constexpr std::size_t kFollowing = kSignificantDigits + 1;
-    std::vector<unsigned char> digits;
-    digits.reserve(20 + decimals + kFollowing);
+    std::vector<unsigned char>& digits = digitBuffer(20 + std::size_t{decimals} + kFollowing);
     appendWholeDigits(whole, digits);
     std::size_t wholeCount = digits.size();
     if (wholeCount > wholePositions)
