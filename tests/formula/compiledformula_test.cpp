@@ -31,6 +31,8 @@ const std::vector<std::string> kFormulas = {
     "ARCSINF((X))+ARCCOSF((X))+TG((X))",
     "2*(X)+7%3",
     "(X)^(X)",
+    "(X)^7-(X)^64+(X)^65",
+    "(X)^2.5+(X)^1+(X)^0+(X)^(-2)",
     "0*SQR((X))",
     "SQR(-1)+(X)+SQR(-1)",
     "LG(0)*(X)+ARCSINF(2)+LG(-1)",
