@@ -125,7 +125,7 @@ void INSERTSTR(const std::string& text, const InsertTarget& target)
         target.palette->release();
 }
 
-WinFunControls buildWinFun(AppState& state, const FormulaFields& fields, FormulaDialog dialog)
+WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 {
     const Rgb& background = state.ACLR[0];
     kit::WindowDefinition definition;
@@ -172,9 +172,9 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields, Formula
     });
     list->viewport()->installEventFilter(new RightButtonKeepsSelection(list));
     list->setContextMenu({
-        {QString::fromUtf8("Добавить"), [&state, list, dialog] { FUNEDIT(state, *list, 0, dialog); }},
+        {QString::fromUtf8("Добавить"), [&state, list] { FUNEDIT(state, *list, 0); }},
         {QString::fromUtf8("Удалить "), [&state, list] { FUNDEL(state, *list); }},
-        {QString::fromUtf8("Изменить"), [&state, list, dialog] { FUNEDIT(state, *list, 1, dialog); }},
+        {QString::fromUtf8("Изменить"), [&state, list] { FUNEDIT(state, *list, 1); }},
     });
 
     c.lblFu =
@@ -202,10 +202,10 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields, Formula
     return c;
 }
 
-void STANDARTFUN(AppState& state, const FormulaFields& fields, FormulaDialog dialog)
+void STANDARTFUN(AppState& state, const FormulaFields& fields)
 {
     state.AUSERF = readFormulaList(state.FILEUSERF);
-    WinFunControls palette = buildWinFun(state, fields, std::move(dialog));
+    WinFunControls palette = buildWinFun(state, fields);
     palette.window->center();
     palette.window->activate();
 }

@@ -68,10 +68,10 @@ void INSERTSTR(const std::string& text, const InsertTarget& target);
 
 /// \brief Builds WinFun over `state.AUSERF` (entry 1 selected, the insertion mode of
 /// `state.APARGRA`); `state` and the fields must outlive the window. Not shown.
-WinFunControls buildWinFun(AppState& state, const FormulaFields& fields, FormulaDialog dialog = INPUTREC);
+WinFunControls buildWinFun(AppState& state, const FormulaFields& fields);
 
 /// \brief `STANDARTFUN`: reads the formula list into `AUSERF`, builds the palette, centres it and
 /// shows it modally; returns once the palette has been closed, by an insertion or by the user.
-void STANDARTFUN(AppState& state, const FormulaFields& fields, FormulaDialog dialog = INPUTREC);
+void STANDARTFUN(AppState& state, const FormulaFields& fields);
 
 } // namespace curvix

@@ -141,7 +141,7 @@ InputRecRequest formulaRequest(int mode, const std::string& initial)
                            .scale = 1.5};
 }
 
-bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode, const FormulaDialog& dialog)
+bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
 {
     const bool adding = mode == 0;
     int sel = lstFun.value();
@@ -149,7 +149,7 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode, const FormulaDialo
         return false;
     const std::string initial = adding ? std::string() : trimFormula(lstFun.itemText(sel).toStdString());
 
-    const std::vector<InputValue> result = dialog(formulaRequest(adding ? 0 : 1, initial));
+    const std::vector<InputValue> result = INPUTREC(formulaRequest(adding ? 0 : 1, initial));
     const std::string* answer = result.empty() ? nullptr : std::get_if<std::string>(&result[0]);
     if (!answer || isBlankFormula(*answer))
         return false;

@@ -6,7 +6,6 @@
 #include "app/appstate.h"
 #include "lib/inputrec.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,18 +43,15 @@ std::string formulaListBytes(const std::vector<std::string>& entries);
 /// renamed over it, so a write that fails leaves the old file as it was; nothing is reported.
 void SAVEFUN(const AppState& state);
 
-/// The data-entry dialog through which FUNEDIT asks for a formula.
-using FormulaDialog = std::function<std::vector<InputValue>(const InputRecRequest&)>;
-
 /// \brief The request FUNEDIT hands the dialog: mode 0 asks for a new formula, mode 1 for the
 /// change of `initial`.
 InputRecRequest formulaRequest(int mode, const std::string& initial);
 
 /// \brief `FUNEDIT`: mode 0 appends a formula to the list, mode 1 changes the selected one, both
-/// through the dialog. True after a completed change (list box, `AUSERF` and file updated, the
+/// through the data-entry dialog. True after a completed change (list box, `AUSERF` and file updated, the
 /// entry selected); false, with nothing changed, when the dialog was cancelled, the answer is
 /// blank, or mode 1 finds nothing selected.
-bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode, const FormulaDialog& dialog = INPUTREC);
+bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode);
 
 /// \brief `FUNDEL`: after the question "Удалить из списка ..." answered "Да", removes the selected
 /// entry, rewrites the file and selects the first entry. False, with nothing changed, when nothing

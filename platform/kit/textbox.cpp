@@ -254,6 +254,25 @@ void TextBox::dropEvent(QDropEvent* event)
     event->setAccepted(shorter.isAccepted());
 }
 
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (limit_ == 0 || isReadOnly() || commit.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // What an input method commits replaces the selection and the characters it names itself.
+    const QString fits = fitted(commit, selectedText().size() + event->replacementLength());
+    if (fits.size() == commit.size()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent shorter(event->preeditString(), event->attributes());
+    shorter.setCommitString(fits, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&shorter);
+    event->setAccepted(shorter.isAccepted());
+}
+
 // ---- MaskedBox ----------------------------------------------------------------------------
 
 MaskedBox::MaskedBox(QWidget* parent) : QLineEdit(parent)

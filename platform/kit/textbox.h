@@ -10,9 +10,9 @@
 namespace curvix::kit
 {
 
-/// A single-line text box. Its length limit holds for what the user types, pastes or drops: a
-/// paste that would pass it is cut to fit. Text the program sets is taken whole. Leaving the box
-/// keeps its caret and selection, so that whoever takes the focus can still read them.
+/// A single-line text box. Its length limit holds for what the user types (keys or an input
+/// method), pastes or drops: a paste that would pass it is cut to fit. Text the program sets is taken whole.
+/// Leaving the box keeps its caret and selection, so that whoever takes the focus can still read them.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
@@ -43,6 +43,7 @@ class TextBox : public QLineEdit
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
     /// The part of `incoming` that fits when it replaces `replaced` characters of the text.

@@ -427,6 +427,25 @@ TEST_F(TextBoxTyping, PasteByTheKeyboardIsCutToTheRoomLeft)
         << "the selection it replaces makes room";
 }
 
+TEST_F(TextBoxTyping, TextAnInputMethodCommitsIsCutToTheRoomLeft)
+{
+    const auto commit = [this](const QString& text, int replaceFrom = 0, int replaceLength = 0) {
+        QInputMethodEvent event;
+        event.setCommitString(text, replaceFrom, replaceLength);
+        QApplication::sendEvent(other_, &event);
+    };
+    other_->setText(QString(250, 'x'));
+    other_->setCursorPosition(100);
+    commit(QString::fromUtf8("привет мир"));
+    EXPECT_EQ(other_->text(), QString(100, 'x') + QString::fromUtf8("приве") + QString(150, 'x'));
+    commit("q");
+    EXPECT_EQ(other_->text().size(), 255) << "a full box takes no more";
+    other_->setCursorPosition(3);
+    commit("ab", -2, 2);
+    EXPECT_EQ(other_->text().left(5), "xabxx") << "the characters it replaces make room";
+    EXPECT_EQ(other_->text().size(), 255);
+}
+
 TEST_F(TextBoxTyping, TextSetByTheProgramIsNotCut)
 {
     auto* box = static_cast<TextBox*>(other_);
