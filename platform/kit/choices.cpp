@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -129,10 +130,15 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
-        if (doubleClickAction_)
-            doubleClickAction_();
-    });
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click anywhere in the list counts, on an entry or below the last one (or in a list
+    // left empty): the action reads whatever entry is selected then.
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && doubleClickAction_)
+        doubleClickAction_();
 }
 
 QString ListBox::itemText(int n) const

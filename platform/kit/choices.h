@@ -103,10 +103,13 @@ class ListBox : public QListWidget
     void deleteEntry(int n);
     /// \brief The context menu of the right mouse button: items and their actions, in order.
     void setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items);
+    /// \brief Runs the action at each double click of the left button anywhere in the list;
+    /// replaces the previous one.
     void setDoubleClickAction(std::function<void()> action) { doubleClickAction_ = std::move(action); }
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     std::vector<std::pair<QString, std::function<void()>>> menu_;

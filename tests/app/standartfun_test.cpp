@@ -324,6 +324,24 @@ TEST_F(Palette, ASelectionStaysAndModeFourInsertsAfterItsEnd)
     EXPECT_EQ(fields.txtCalc1->value(), QString("abc sqr(x)  def"));
 }
 
+TEST_F(Palette, ADoubleClickBelowTheEntriesInsertsTheSelectedOne)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("x^2\r\nsin(x)"));
+    fields.txtCalc1->setValue("a");
+    openPalette([&](kit::Window* palette) {
+        chooseMode(palette, 3);
+        kit::ListBox* list = test::paletteList(palette);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        const QPoint below(10, list->viewport()->height() - 4);
+        ASSERT_EQ(list->itemAt(below), nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
+        EXPECT_TRUE(palette->isReleased());
+    });
+    EXPECT_EQ(fields.txtCalc1->value(), QString("a sin(x)"));
+}
+
 TEST_F(Palette, AModeChosenBeforeTheCloseBoxIsShownNextTime)
 {
     test::Watchdog watchdog;

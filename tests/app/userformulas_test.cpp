@@ -421,6 +421,22 @@ TEST_F(FormulaListEditing, DeletingTheOnlyEntryLeavesAnEmptyFileAndOneEmptyEntry
     EXPECT_EQ(nextOpening(), Entries{""});
 }
 
+TEST_F(FormulaListEditing, ADoubleClickInTheEmptiedListInsertsTheEmptyText)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("x^2"));
+    fields.txtCalc1->setValue("Q");
+    state.APARGRA.insertMode = 2;
+    withList([&](kit::ListBox* list) {
+        deleteAnswering(list, QString::fromUtf8("Да"));
+        ASSERT_EQ(list->itemCount(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 8));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 8));
+        EXPECT_EQ(kit::window(kPaletteWindowName), nullptr) << "the insertion closes the palette";
+    });
+    EXPECT_EQ(fields.txtCalc1->value(), QString(" Q"));
+}
+
 TEST_F(FormulaListEditing, OnAnEmptyListOnlyAddingDoesSomething)
 {
     test::Watchdog watchdog;
