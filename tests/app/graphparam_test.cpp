@@ -183,16 +183,6 @@ class ParamDialog : public test::WinGraWindow
             names.insert(entry.path().filename().string());
         return names;
     }
-
-    QString pressSave()
-    {
-        boxes.clear();
-        expectBoxes(1);
-        test::Watchdog watchdog(20000);
-        QTest::mouseClick(control<QWidget>("ButSave"), Qt::LeftButton);
-        QApplication::processEvents();
-        return boxes.empty() ? QString() : boxes.front();
-    }
 };
 
 // ---- the window and its controls ---------------------------------------------------------------

@@ -42,17 +42,6 @@ class SaveCommand : public test::WinGraWindow
 
     fs::path graphFolder() const { return fs::path(state.PATHGRAPH); }
 
-    /// Presses ButSave with a real click and gives the text of the box that follows.
-    QString pressSave()
-    {
-        boxes.clear();
-        expectBoxes(1);
-        test::Watchdog watchdog(20000);
-        QTest::mouseClick(control<QWidget>("ButSave"), Qt::LeftButton);
-        QApplication::processEvents();
-        return boxes.empty() ? QString() : boxes.front();
-    }
-
     /// The picture rectangle a marker control covers.
     QRect inPicture(const char* name) const
     {

@@ -113,6 +113,17 @@ class WinGraWindow : public ::testing::Test
         QApplication::processEvents();
     }
 
+    /// Presses ButSave with a real click and gives the text of the box that follows.
+    QString pressSave()
+    {
+        boxes.clear();
+        expectBoxes(1);
+        Watchdog watchdog(20000);
+        QTest::mouseClick(controls.ButSave, Qt::LeftButton);
+        QApplication::processEvents();
+        return boxes.empty() ? QString() : boxes.front();
+    }
+
     /// Selects a row with a real click on it (scrolled into view first).
     void clickRow(int row)
     {
