@@ -80,9 +80,21 @@ RadioGroup::RadioGroup(QWidget* parent) : QWidget(parent), group_(new QButtonGro
 {
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked && changeAction_)
+        if (!checked)
+            return;
+        keepOneTabStop();
+        if (changeAction_)
             changeAction_();
     });
+}
+
+void RadioGroup::keepOneTabStop()
+{
+    // The group is one stop of the Tab key, at its chosen option (the first while none is chosen);
+    // the arrow keys move among the options, and a click still gives any of them the focus.
+    QAbstractButton* stop = group_->checkedButton() ? group_->checkedButton() : group_->button(1);
+    for (QAbstractButton* b : group_->buttons())
+        b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RadioGroup::setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing)
@@ -99,6 +111,7 @@ void RadioGroup::setOptions(const QStringList& texts, int optionWidth, bool vert
         option->show();
         group_->addButton(option, i + 1);
     }
+    keepOneTabStop();
     const int count = static_cast<int>(texts.size());
     resize(vertical ? optionWidth : optionWidth * count,
            vertical ? spacing * count : std::max(height(), optionHeight));

@@ -82,6 +82,8 @@ class RadioGroup : public QWidget
     void setChangeAction(std::function<void()> action) { changeAction_ = std::move(action); }
 
   private:
+    void keepOneTabStop();
+
     QButtonGroup* group_;
     std::function<void()> changeAction_;
 };

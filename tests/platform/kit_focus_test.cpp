@@ -103,6 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
                            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EnterRule, ARadioGroupIsOneTabStopAtItsChosenOption)
+{
+    auto* group = window_->add<RadioGroup>("rgMod", QRect(10, 50, 250, 80));
+    group->setOptions({"one", "two", "three"}, 250, true, 20);
+    group->setValue(2);
+    place(before_);
+    QTest::keyClick(before_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), group->option(2)) << "Tab lands on the chosen option";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after_) << "the next Tab leaves the group";
+    QTest::keyClick(after_, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), group->option(2));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(group->value(), 3) << "an arrow key chooses the next option";
+    EXPECT_EQ(QApplication::focusWidget(), group->option(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(after_, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), group->option(3)) << "the stop follows the choice";
+
+    group->setValue(1);
+    before_->setFocus();
+    QTest::keyClick(before_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), group->option(1)) << "a choice made by the program moves it too";
+}
+
 TEST_F(EnterRule, EnterInTheLastControlWrapsToTheFirst)
 {
     place(before_);
