@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 namespace curvix::kit
 {
@@ -139,8 +140,32 @@ QWidget* RadioGroup::option(int n) const
     return group_->button(n);
 }
 
+namespace
+{
+
+// A list entry is one line however many line breaks its text holds: each CR and LF (which the
+// delegate turns into line separators) shows as a blank, so that one entry never looks like two. The entry's
+// text itself is kept as it is.
+class OneLineEntries : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        QString text = QStyledItemDelegate::displayText(value, locale);
+        for (QChar& c : text)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator)
+                c = QLatin1Char(' ');
+        return text;
+    }
+};
+
+} // namespace
+
 ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
+    setItemDelegate(new OneLineEntries(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
