@@ -8,7 +8,8 @@
 #include <limits>
 
 // Every rounding rule below depends on each double operation being rounded on its own. The build
-// uses no fused multiply-add (no -march with FMA); keep it that way for this file.
+// uses no fused multiply-add (no -march with FMA); keep it that way for this file. The one fused
+// multiply-add, in the whole powers, is written out: it finds the exact error of a product.
 
 namespace curvix
 {

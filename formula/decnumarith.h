@@ -34,6 +34,7 @@ DECNUM evalNeg(const DECNUM& a);
 
 /// \brief a - n*b with n = a/b truncated, exact, with the sign of a; b must not count as zero.
 double truncatedRemainder(const DECNUM& a, const DECNUM& b);
+
 /// The largest whole exponent that powerValue raises to by multiplying.
 constexpr int kMaxWholeExponent = 64;
 
