@@ -38,6 +38,19 @@ double truncatedRemainder(const DECNUM& a, const DECNUM& b);
 /// The largest whole exponent that powerValue raises to by multiplying.
 constexpr int kMaxWholeExponent = 64;
 
+/// \brief True, with `n` set, for an exponent that wholePower takes: whole, from 2 to
+/// kMaxWholeExponent.
+inline bool wholeExponentOf(double exponent, int& n)
+{
+    if (!(exponent >= 2 && exponent <= kMaxWholeExponent))
+        return false;
+    const int whole = static_cast<int>(exponent);
+    if (whole != exponent)
+        return false;
+    n = whole;
+    return true;
+}
+
 /// \brief base^n by multiplying, for a base and a whole n from 2 to kMaxWholeExponent, where
 /// the exactly rounded power lies far enough from halfway between two doubles that std::pow,
 /// whose results are within 0.54 of a unit in the last place, can give only that same double;
@@ -68,11 +81,8 @@ inline double powerValue(double base, double exponent)
         return std::numeric_limits<double>::infinity();
     if (base == 0.0 && exponent > 0.0)
         return 0.0;
-    if (exponent >= 2 && exponent <= kMaxWholeExponent) {
-        const int n = static_cast<int>(exponent);
-        if (n == exponent)
-            return wholePower(base, n);
-    }
+    if (int n = 0; wholeExponentOf(exponent, n))
+        return wholePower(base, n);
     return std::pow(base, exponent);
 }
 

@@ -523,11 +523,9 @@ struct CompiledFormula::DoubleLane {
                 break;
             default:
                 step.op = static_cast<Op>(static_cast<int>(instruction.infix));
-                if (step.op == Op::Power && step.right == kConstant && step.constant >= 2 &&
-                    step.constant <= kMaxWholeExponent && step.constant == std::trunc(step.constant)) {
+                if (step.op == Op::Power && step.right == kConstant &&
+                    wholeExponentOf(step.constant, step.exponent))
                     step.op = Op::WholePower;
-                    step.exponent = static_cast<int>(step.constant);
-                }
                 break;
             }
             lane->steps.push_back(step);
