@@ -3,7 +3,8 @@
 // with records in the order they were added, named text fields, a mark for deleted records and a
 // switch that hides them, and whole-table locks that another process really contends for.
 // A lock is asked for once and granted or refused at once; it is held until every lock is released
-// or its holder ends, however it ends. A lock decides who may write, never whether what was written
+// or its holder ends, however it ends (it is the system's lock of the file "<table>-lock" beside the
+// table, which stays there). A lock decides who may write, never whether what was written
 // is kept: every record is committed to the file when it is added. A table locked by one holder can
 // still be opened and read by others.
 // A table path is a file name: never a link, never one of the database library's special names.
