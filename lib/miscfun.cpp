@@ -126,9 +126,17 @@ bool LOCKTABLE(const std::vector<std::string>& aliases, int attempts)
 std::string IDONLAST(std::string_view alias, int width)
 {
     tables::setDeletedHidden(false);
-    tables::goBottom(alias);
-    const DECNUM n = DNVAL(tables::field(alias, "ID_"));
+    const bool atLast = tables::goBottom(alias);
+    const std::optional<std::string> id = atLast ? tables::field(alias, "ID_") : std::nullopt;
     tables::setDeletedHidden(true);
+    // The number after a record that could not be read may well be in use already: no number at all.
+    if (!id) {
+        const std::string what = !tables::isOpen(alias) ? "is not open"
+                                 : atLast               ? "has no field ID_ that can be read"
+                                                        : "cannot be read to its last record";
+        throw tables::TableError("The table \"" + std::string(alias) + "\" " + what);
+    }
+    const DECNUM n = DNVAL(*id);
     std::string text = DNSTR(evalAdd(n, DECNUM::fromInteger(1)), width, 0);
     for (char& c : text) {
         if (c != ' ')

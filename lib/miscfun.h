@@ -54,7 +54,9 @@ bool LOCKTABLE(const std::vector<std::string>& aliases, int attempts, const Lock
 
 /// \brief `IDONLAST`: the field "ID_" of the table's last record (deleted ones counted) as a
 /// number plus 1, in `width` digits with leading zeros (asterisks when too wide). Leaves the
-/// table on that record with deleted records hidden.
+/// table on that record with deleted records hidden. Throws tables::TableError, handing out no
+/// number, when the table is not open, cannot be read to its last record, or has no field "ID_";
+/// uncaught, the error handler logs and shows it as every other run-time error.
 std::string IDONLAST(std::string_view alias, int width);
 
 /// \brief `GETVOLUMEINFORMATION`: true when the volume mounted at the root path (the current

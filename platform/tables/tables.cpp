@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace curvix::tables
 {
@@ -28,7 +33,9 @@ bool allowedName(const std::string& name)
     });
 }
 
-// Field names are checked by allowedName, so the quotes only keep SQL's own words usable.
+// Field names are checked by allowedName, so the quotes only keep SQL's own words usable. Every
+// connection refuses double-quoted names that match no column (openDatabase), which SQLite would
+// otherwise read as texts: a missing column would give its own name as every record's value.
 std::string column(const std::string& name)
 {
     return "\"f_" + fold(name) + "\"";
@@ -67,9 +74,10 @@ class Statement
 
 struct Table {
     sqlite3* db = nullptr;
+    std::string lockPath;
     std::vector<FieldDefinition> fields;
     std::optional<sqlite3_int64> current; // empty: past the end
-    bool locked = false;
+    int lock = -1;                        // the lock file, open only while this holder has the lock
 };
 
 std::map<std::string, Table>& openTables()
@@ -96,13 +104,109 @@ bool exec(sqlite3* db, const std::string& sql)
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Opens the file as an existing database, following no link; nullptr on failure.
+sqlite3* openDatabase(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK ||
+        !exec(db, "PRAGMA synchronous=FULL")) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+void unlock(Table& table)
+{
+    if (table.lock < 0)
+        return;
+    // Closing the only descriptor of the lock file gives the lock up, as the system does for a
+    // holder that ends.
+    ::close(table.lock);
+    table.lock = -1;
+}
+
 void closeDatabase(Table& table)
 {
-    if (table.locked)
-        exec(table.db, "COMMIT");
+    unlock(table);
     sqlite3_close(table.db);
     table.db = nullptr;
 }
+
+// The file name SQLite is given: always absolute, so that no text of the caller's is read as one
+// of its special names (":memory:", "" for a temporary database) or as a "file:" URI. Nothing
+// for the empty path, which names no file.
+std::optional<std::string> fileName(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error || !absolute.has_filename())
+        return std::nullopt;
+    return absolute.string();
+}
+
+// The lock file beside the table, named after the table's folder with its links resolved, so that
+// every way of reaching the folder meets the same lock.
+std::string lockFileName(const std::string& file)
+{
+    const std::filesystem::path name(file);
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::canonical(name.parent_path(), error);
+    if (error)
+        folder = name.parent_path();
+    return (folder / name.filename()).string() + "-lock";
+}
+
+// Opens the lock file without following a link; read-only where this user may not write it, as a
+// lock needs no more. -1 when it cannot be had or is no regular file.
+int openLockFile(const std::string& lockPath)
+{
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Lets a write through when this holder has the lock, or while no other holder has it: a shared
+// lock held for the write keeps others from being granted the table half way.
+class WriteAdmission
+{
+  public:
+    explicit WriteAdmission(const Table& table)
+    {
+        if (table.lock >= 0) {
+            admitted_ = true;
+            return;
+        }
+        shared_ = openLockFile(table.lockPath);
+        admitted_ = shared_ >= 0 && ::flock(shared_, LOCK_SH | LOCK_NB) == 0;
+    }
+    ~WriteAdmission()
+    {
+        if (shared_ >= 0)
+            ::close(shared_);
+    }
+    WriteAdmission(const WriteAdmission&) = delete;
+    WriteAdmission& operator=(const WriteAdmission&) = delete;
+    bool admitted() const { return admitted_; }
+
+  private:
+    int shared_ = -1;
+    bool admitted_ = false;
+};
 
 const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
 {
@@ -118,36 +222,84 @@ std::string visibility()
     return hideDeleted() ? " WHERE deleted = 0" : "";
 }
 
-void moveToFirst(Table& table)
+// Moves to the first or last record; false, the position unchanged, when the table cannot be read.
+bool moveToEnd(Table& table, bool last)
 {
-    Statement query(table.db, "SELECT rowid FROM records" + visibility() + " ORDER BY rowid LIMIT 1");
+    Statement query(table.db, "SELECT rowid FROM records" + visibility() + " ORDER BY rowid" +
+                                  (last ? " DESC" : "") + " LIMIT 1");
+    const int rc = query.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return false;
     table.current.reset();
-    if (query.step() == SQLITE_ROW)
+    if (rc == SQLITE_ROW)
         table.current = sqlite3_column_int64(query.get(), 0);
+    return true;
+}
+
+bool allowedFields(const std::vector<FieldDefinition>& fields)
+{
+    std::set<std::string> names;
+    return std::all_of(fields.begin(), fields.end(), [&](const FieldDefinition& f) {
+        return allowedName(f.name) && f.width >= 1 && f.width <= kMaxFieldWidth &&
+               names.insert(fold(f.name)).second;
+    });
+}
+
+// The whole file's pages are sound: a table damaged anywhere, also on the way to its last record,
+// is not opened.
+bool soundPages(sqlite3* db)
+{
+    Statement check(db, "PRAGMA quick_check");
+    return check.step() == SQLITE_ROW && check.text(0) == "ok" && check.step() == SQLITE_DONE;
+}
+
+// The field definitions as stored, when every one is what createTable accepts and the records
+// have a column for each.
+std::optional<std::vector<FieldDefinition>> readFields(sqlite3* db)
+{
+    Statement query(db, "SELECT name, width FROM fields ORDER BY position");
+    if (!query.valid())
+        return std::nullopt;
+    std::vector<FieldDefinition> fields;
+    int rc = SQLITE_ROW;
+    while ((rc = query.step()) == SQLITE_ROW) {
+        if (sqlite3_column_type(query.get(), 0) != SQLITE_TEXT ||
+            sqlite3_column_type(query.get(), 1) != SQLITE_INTEGER)
+            return std::nullopt;
+        const sqlite3_int64 width = sqlite3_column_int64(query.get(), 1);
+        if (width < 1 || width > kMaxFieldWidth)
+            return std::nullopt;
+        fields.push_back({query.text(0), static_cast<int>(width)});
+    }
+    if (rc != SQLITE_DONE || !allowedFields(fields))
+        return std::nullopt;
+    std::string columns = "deleted";
+    for (const FieldDefinition& f : fields)
+        columns += ", " + column(f.name);
+    if (!Statement(db, "SELECT " + columns + " FROM records LIMIT 0").valid())
+        return std::nullopt;
+    return fields;
 }
 
 } // namespace
 
 bool createTable(const std::string& path, const std::vector<FieldDefinition>& fields)
 {
-    std::error_code error;
-    if (std::filesystem::exists(path, error))
+    const std::optional<std::string> file = fileName(path);
+    if (!file || !allowedFields(fields))
         return false;
     std::string columns;
-    for (const FieldDefinition& f : fields) {
-        if (!allowedName(f.name) || f.width < 1)
-            return false;
+    for (const FieldDefinition& f : fields)
         columns += ", " + column(f.name) + " TEXT NOT NULL DEFAULT ''";
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
+    // Made here, in one step that fails on any name already there (a link too, dangling or not),
+    // so that SQLite only ever opens the empty file this call made.
+    const int made = ::open(file->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made < 0)
         return false;
-    }
-    // Write-ahead logging lets others read a table while one holder has it locked; a second lock
-    // is still refused.
-    bool ok = exec(db, "PRAGMA journal_mode=WAL") && exec(db, "BEGIN") &&
+    ::close(made);
+    sqlite3* db = openDatabase(*file);
+    // Write-ahead logging lets others read a table while one holder has it locked.
+    bool ok = db && exec(db, "PRAGMA journal_mode=WAL") && exec(db, "BEGIN") &&
               exec(db, "CREATE TABLE fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, width INTEGER "
                        "NOT NULL)") &&
               exec(db, "CREATE TABLE records(deleted INTEGER NOT NULL DEFAULT 0" + columns + ")");
@@ -161,9 +313,10 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
     ok = ok && exec(db, "COMMIT");
     sqlite3_close(db);
     if (!ok) {
-        std::filesystem::remove(path, error);
-        std::filesystem::remove(path + "-wal", error);
-        std::filesystem::remove(path + "-shm", error);
+        std::error_code error;
+        std::filesystem::remove(*file, error);
+        std::filesystem::remove(*file + "-wal", error);
+        std::filesystem::remove(*file + "-shm", error);
     }
     return ok;
 }
@@ -171,24 +324,32 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
 bool openTable(const std::string& path, std::string_view alias)
 {
     closeTable(alias);
+    const std::optional<std::string> file = fileName(path);
+    struct stat st {
+    };
+    if (!file || ::lstat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     Table table;
-    if (sqlite3_open_v2(path.c_str(), &table.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    table.lockPath = lockFileName(*file);
+    table.db = openDatabase(*file);
+    if (!table.db)
+        return false;
+    // Table locks are the lock file's; SQLite's own locks are only ever held for one statement, so
+    // waiting a moment for another's write to end is no wait for a table lock.
+    sqlite3_busy_timeout(table.db, 2000);
+    std::optional<std::vector<FieldDefinition>> fields;
+    if (soundPages(table.db))
+        fields = readFields(table.db);
+    if (!fields) {
         sqlite3_close(table.db);
         return false;
     }
-    // No busy handler: a lock held elsewhere is refused at once.
-    sqlite3_busy_timeout(table.db, 0);
-    {
-        Statement query(table.db, "SELECT name, width FROM fields ORDER BY position");
-        if (!query.valid()) {
-            sqlite3_close(table.db);
-            return false;
-        }
-        while (query.step() == SQLITE_ROW)
-            table.fields.push_back({query.text(0), sqlite3_column_int(query.get(), 1)});
+    table.fields = std::move(*fields);
+    if (!moveToEnd(table, false)) {
+        sqlite3_close(table.db);
+        return false;
     }
-    moveToFirst(table);
-    openTables()[fold(alias)] = table;
+    openTables()[fold(alias)] = std::move(table);
     return true;
 }
 
@@ -227,6 +388,9 @@ bool appendRecord(std::string_view alias, const std::vector<std::pair<std::strin
         names += ", " + column(name);
         marks += ", ?";
     }
+    const WriteAdmission admission(*table);
+    if (!admission.admitted())
+        return false;
     Statement insert(table->db, "INSERT INTO records(" + names + ") VALUES(" + marks + ")");
     for (std::size_t i = 0; i < values.size(); ++i)
         insert.bindText(static_cast<int>(i + 1), values[i].second);
@@ -241,6 +405,9 @@ bool deleteRecord(std::string_view alias)
     Table* table = find(alias);
     if (!table || !table->current)
         return false;
+    const WriteAdmission admission(*table);
+    if (!admission.admitted())
+        return false;
     Statement update(table->db, "UPDATE records SET deleted = 1 WHERE rowid = ?");
     update.bindInt(1, *table->current);
     return update.step() == SQLITE_DONE;
@@ -251,43 +418,37 @@ bool lockTable(std::string_view alias)
     Table* table = find(alias);
     if (!table)
         return false;
-    if (table->locked)
+    if (table->lock >= 0)
         return true;
-    // An exclusive transaction keeps every other connection out of the file until it ends.
-    table->locked = exec(table->db, "BEGIN EXCLUSIVE");
-    return table->locked;
+    // An exclusive lock of the lock file's own open description: another process, or another
+    // opening of the same table here, is refused, and the system frees it when this process ends.
+    const int fd = openLockFile(table->lockPath);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    table->lock = fd;
+    return true;
 }
 
 bool isLocked(std::string_view alias)
 {
     const Table* table = find(alias);
-    return table && table->locked;
+    return table && table->lock >= 0;
 }
 
 void unlockAll()
 {
-    for (auto& [alias, table] : openTables()) {
-        if (!table.locked)
-            continue;
-        if (!exec(table.db, "COMMIT"))
-            exec(table.db, "ROLLBACK");
-        table.locked = false;
-    }
+    for (auto& [alias, table] : openTables())
+        unlock(table);
 }
 
 bool goBottom(std::string_view alias)
 {
     Table* table = find(alias);
-    if (!table)
-        return false;
-    Statement query(table->db, "SELECT rowid FROM records" + visibility() + " ORDER BY rowid DESC LIMIT 1");
-    const int rc = query.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return false;
-    table->current.reset();
-    if (rc == SQLITE_ROW)
-        table->current = sqlite3_column_int64(query.get(), 0);
-    return true;
+    return table && moveToEnd(*table, true);
 }
 
 bool atEnd(std::string_view alias)
@@ -296,20 +457,23 @@ bool atEnd(std::string_view alias)
     return !table || !table->current;
 }
 
-std::string field(std::string_view alias, std::string_view name)
+std::optional<std::string> field(std::string_view alias, std::string_view name)
 {
     const Table* table = find(alias);
     if (!table)
-        return {};
+        return std::nullopt;
     const FieldDefinition* field = fieldDefinition(*table, name);
     if (!field)
-        return {};
-    const std::string blanks(static_cast<std::size_t>(field->width), ' ');
+        return std::nullopt;
     if (!table->current)
-        return blanks;
+        return std::string(static_cast<std::size_t>(field->width), ' ');
+    // Records are never taken out of the file (deleting marks them), so a current record that
+    // cannot be read is damage.
     Statement query(table->db, "SELECT " + column(field->name) + " FROM records WHERE rowid = ?");
     query.bindInt(1, *table->current);
-    return query.step() == SQLITE_ROW ? query.text(0) : blanks;
+    if (query.step() != SQLITE_ROW)
+        return std::nullopt;
+    return query.text(0);
 }
 
 void setDeletedHidden(bool hidden)

@@ -1,6 +1,7 @@
 #include "formula/cp1251.h"
 #include "lib/miscfun.h"
 #include "platform/kit/boxes.h"
+#include "platform/kit/errorhandler.h"
 #include "platform/os/volume.h"
 #include "platform/tables/tables.h"
 #include "tests/support/child.h"
@@ -13,9 +14,12 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <sys/statvfs.h>
 #include <thread>
@@ -349,6 +353,149 @@ INSTANTIATE_TEST_SUITE_P(
                       IdOnLastCase{"too wide for the width", {"999"}, false, 3, "***"},
                       IdOnLastCase{"wider result", {"7"}, false, 5, "00008"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A table of 3000 records, "00001" to "03000", closed again, as its file lies on the disk.
+class DamagedTableTest : public TableFixture
+{
+  protected:
+    static constexpr int kRecords = 3000;
+    void SetUp() override
+    {
+        TableFixture::SetUp();
+        ASSERT_TRUE(tables::createTable(file(), {{"ID_", 5}, {"NAME", 20}}));
+        ASSERT_TRUE(tables::openTable(file(), "t"));
+        for (int i = 1; i <= kRecords; ++i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "%05d", i);
+            ASSERT_TRUE(tables::appendRecord("t", {{"ID_", id}, {"NAME", "record"}}));
+        }
+        ASSERT_EQ(IDONLAST("t", 5), "03001") << "sound before the damage";
+        tables::closeAll();
+        QFile table(QString::fromStdString(file()));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QByteArray head = table.read(18);
+        ASSERT_TRUE(head.startsWith("SQLite format 3"));
+        // The page size stands big-endian at byte 16; 1 there means 65536.
+        pageSize = (static_cast<unsigned char>(head[16]) << 8) | static_cast<unsigned char>(head[17]);
+        if (pageSize == 1)
+            pageSize = 65536;
+        pages = table.size() / pageSize;
+        ASSERT_GT(pages, 10);
+    }
+    std::string file() const { return path("t"); }
+    // Overwrites `count` pages from the page `first` (1 is the first) with the same noise each run.
+    void noise(qint64 first, qint64 count)
+    {
+        QFile table(QString::fromStdString(file()));
+        ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+        std::mt19937 random(static_cast<unsigned>(first * 7919 + count));
+        QByteArray bytes(static_cast<qsizetype>(count * pageSize), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        ASSERT_TRUE(table.seek((first - 1) * pageSize));
+        ASSERT_EQ(table.write(bytes), bytes.size());
+    }
+    void cutOff(qint64 count)
+    {
+        QFile table(QString::fromStdString(file()));
+        ASSERT_TRUE(table.resize((pages - count) * pageSize));
+    }
+    qint64 pageSize = 0;
+    qint64 pages = 0;
+};
+
+struct Damage {
+    const char* what;
+    enum Where { FromStart, BeforeEnd, HalfWay } where;
+    qint64 offset; ///< the first page from the start, or the pages before the end it starts
+    qint64 count;
+    bool cut = false; ///< the pages are cut off the end instead of overwritten
+};
+
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.what;
+}
+
+class DamagedIdOnLastTest : public DamagedTableTest, public ::testing::WithParamInterface<Damage>
+{
+};
+
+TEST_P(DamagedIdOnLastTest, HandsOutNoNumber)
+{
+    const Damage& d = GetParam();
+    if (d.cut) {
+        cutOff(d.count);
+    } else {
+        const qint64 first = d.where == Damage::FromStart   ? d.offset
+                             : d.where == Damage::BeforeEnd ? pages - d.offset
+                                                            : pages / 2;
+        noise(first, d.count);
+    }
+    EXPECT_FALSE(tables::openTable(file(), "t")) << "a damaged table is not opened";
+    tables::setDeletedHidden(false);
+    EXPECT_THROW(IDONLAST("t", 5), tables::TableError);
+    EXPECT_TRUE(tables::deletedHidden()) << "the switch is on after a failure too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedIdOnLastTest,
+                         ::testing::Values(Damage{"noise over the last page", Damage::BeforeEnd, 0, 1},
+                                           Damage{"noise over the last three pages", Damage::BeforeEnd, 2, 3},
+                                           Damage{"the last two pages cut off", Damage::BeforeEnd, 0, 2,
+                                                  true},
+                                           Damage{"noise in the second page", Damage::FromStart, 2, 1},
+                                           Damage{"noise in the third page", Damage::FromStart, 3, 1},
+                                           Damage{"noise in a page half way", Damage::HalfWay, 0, 1}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(TableFixture, IdOnLastOfATableItCannotReadFromTellsTheCaller)
+{
+    ASSERT_TRUE(tables::createTable(path("noid"), {{"NAME", 20}}));
+    ASSERT_TRUE(tables::openTable(path("noid"), "noid"));
+    ASSERT_TRUE(tables::appendRecord("noid", {{"NAME", "x"}}));
+    for (const char* alias : {"noid", "never-opened"}) {
+        tables::setDeletedHidden(false);
+        try {
+            const std::string id = IDONLAST(alias, 3);
+            ADD_FAILURE() << alias << " handed out " << id;
+        } catch (const tables::TableError& e) {
+            EXPECT_NE(std::string(e.what()).find(alias), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(tables::deletedHidden()) << alias;
+    }
+}
+
+// The program's own set-up with IDONLAST called from an event action on a table that is not open:
+// the error is told as every other run-time error.
+CURVIX_CHILD(idOnLastInEventAction)
+{
+    kit::Application app(argc, argv);
+    kit::setExecutableFolder(qEnvironmentVariable("CURVIX_LOG_FOLDER"));
+    test::whenModal([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            std::printf("BOX TEXT: %s\nBOX END\n", box->text().toUtf8().constData());
+        std::fflush(stdout);
+        if (QAbstractButton* ok = test::findButton(modal, QStringLiteral("OK")))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTimer::singleShot(0, [] { std::printf("HANDED OUT %s\n", IDONLAST("ledger", 3).c_str()); });
+    return app.exec() == 0 ? 3 : 4;
+}
+
+TEST(IdOnLastError, ReachesTheErrorHandlerWhenTheCallerLeavesIt)
+{
+    test::TempFolder folder;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("CURVIX_LOG_FOLDER"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const test::ChildResult child = test::runChild("idOnLastInEventAction", {}, env);
+    ASSERT_TRUE(child.finished) << child.output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains("HANDED OUT"));
+    EXPECT_TRUE(child.output.contains("BOX TEXT: ")) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("\"ledger\"")) << child.output.toStdString();
+    EXPECT_TRUE(folder.read(QStringLiteral("ErrorLog.htm")).contains("ledger"));
+}
 
 // ---- volumes -----------------------------------------------------------------------------
 

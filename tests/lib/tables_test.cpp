@@ -1,0 +1,282 @@
+#include "platform/tables/tables.h"
+#include "tests/support/child.h"
+#include "tests/support/tempfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sqlite3.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace curvix
+{
+namespace
+{
+
+// Opens the table file argv[1], locks it, adds one record and reports it; then ends the way argv[2]
+// asks: "return" from its main with the lock and the table still open, "wait" until it is killed.
+CURVIX_CHILD(addUnderLock)
+{
+    if (argc < 3 || !tables::openTable(argv[1], "mine") || !tables::lockTable("mine") ||
+        !tables::appendRecord("mine", {{"ID_", "017"}, {"NAME", "kept"}}))
+        return 2;
+    std::cout << "added" << std::endl;
+    if (std::string(argv[2]) == "return")
+        return 0;
+    std::string line;
+    std::getline(std::cin, line);
+    return 3;
+}
+
+class TableLayer : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        tables::setDeletedHidden(false);
+    }
+    void TearDown() override
+    {
+        tables::closeAll();
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+    }
+    std::string path(const char* name) const { return folder.file(QString::fromLatin1(name)).toStdString(); }
+    // Runs SQL on the table file behind the layer's back, as a damaged or planted file would be.
+    void rewrite(const std::string& file, const std::string& sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+        const std::string text = message ? message : "";
+        sqlite3_free(message);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << text;
+    }
+    void startChild(const char* name, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CURVIX_TEST_CHILD"), QString::fromLatin1(name));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        ASSERT_TRUE(child.waitForStarted(10000));
+    }
+    void awaitLine(const QByteArray& expected)
+    {
+        while (!child.canReadLine())
+            ASSERT_TRUE(child.waitForReadyRead(10000)) << "the other process said nothing";
+        ASSERT_EQ(child.readLine().trimmed(), expected);
+    }
+
+    test::TempFolder folder;
+    QProcess child;
+};
+
+// ---- what is added under a lock stays -----------------------------------------------------
+
+struct HolderEnd {
+    const char* what;
+    const char* mode;
+};
+
+class RecordsUnderALock : public TableLayer, public ::testing::WithParamInterface<HolderEnd>
+{
+};
+
+TEST_P(RecordsUnderALock, StayWhenTheHolderEndsAndItsLockIsFreed)
+{
+    const std::string file = path("t");
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
+    const bool killed = std::string(GetParam().mode) == "wait";
+    startChild("addUnderLock", {QString::fromStdString(file), QString::fromLatin1(GetParam().mode)});
+    awaitLine("added");
+
+    if (killed) {
+        // While the other process holds the lock, its record is already there to read, but the
+        // table is neither granted nor written to here.
+        ASSERT_TRUE(tables::openTable(file, "t"));
+        ASSERT_TRUE(tables::goBottom("t"));
+        EXPECT_EQ(tables::field("t", "ID_"), "017");
+        EXPECT_FALSE(tables::lockTable("t"));
+        EXPECT_FALSE(tables::appendRecord("t", {{"ID_", "018"}}));
+        tables::closeTable("t");
+        child.kill();
+    }
+    ASSERT_TRUE(child.waitForFinished(10000));
+    if (!killed) {
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+    }
+
+    ASSERT_TRUE(tables::openTable(file, "t"));
+    ASSERT_TRUE(tables::goBottom("t"));
+    EXPECT_EQ(tables::field("t", "ID_"), "017") << GetParam().what;
+    EXPECT_EQ(tables::field("t", "NAME"), "kept");
+    EXPECT_TRUE(tables::lockTable("t")) << "the system freed the lock of " << GetParam().what;
+    EXPECT_TRUE(tables::appendRecord("t", {{"ID_", "018"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, RecordsUnderALock,
+                         ::testing::Values(HolderEnd{"a holder that returns from main", "return"},
+                                           HolderEnd{"a holder killed with SIGKILL", "wait"}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+TEST_F(TableLayer, ARecordAddedUnderALockIsSeenByAnotherOpeningBeforeTheLockIsGivenUp)
+{
+    const std::string file = path("t");
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}}));
+    ASSERT_TRUE(tables::openTable(file, "writer"));
+    ASSERT_TRUE(tables::openTable(file, "reader"));
+    ASSERT_TRUE(tables::lockTable("writer"));
+    ASSERT_TRUE(tables::appendRecord("writer", {{"ID_", "005"}}));
+    ASSERT_TRUE(tables::goBottom("reader"));
+    EXPECT_EQ(tables::field("reader", "ID_"), "005");
+    EXPECT_FALSE(tables::appendRecord("reader", {{"ID_", "006"}})) << "only the holder writes";
+    tables::unlockAll();
+    EXPECT_TRUE(tables::appendRecord("reader", {{"ID_", "006"}}));
+}
+
+// ---- what a file may claim of its fields --------------------------------------------------
+
+TEST_F(TableLayer, CreatingAcceptsWidthsFromOneToTheWidest)
+{
+    struct Case {
+        int width;
+        bool accepted;
+    };
+    for (const Case c : {Case{1, true}, Case{tables::kMaxFieldWidth, true}, Case{0, false}, Case{-1, false},
+                         Case{tables::kMaxFieldWidth + 1, false}, Case{2000000000, false}}) {
+        const std::string file = path(("w" + std::to_string(c.width)).c_str());
+        EXPECT_EQ(tables::createTable(file, {{"ID_", c.width}}), c.accepted) << c.width;
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(file)), c.accepted) << c.width;
+    }
+    EXPECT_FALSE(tables::createTable(path("twice"), {{"ID_", 3}, {"id_", 4}})) << "a name repeated";
+}
+
+struct PlantedFields {
+    const char* what;
+    const char* sql;
+};
+
+class PlantedFieldsTest : public TableLayer, public ::testing::WithParamInterface<PlantedFields>
+{
+};
+
+TEST_P(PlantedFieldsTest, MakeTheTableDamagedAndOpeningFails)
+{
+    const std::string file = path("t");
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
+    ASSERT_TRUE(tables::openTable(file, "t"));
+    ASSERT_TRUE(tables::appendRecord("t", {{"ID_", "001"}}));
+    tables::closeAll();
+    rewrite(file, GetParam().sql);
+    EXPECT_FALSE(tables::openTable(file, "t")) << GetParam().what;
+    EXPECT_FALSE(tables::isOpen("t"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlantedFieldsTest,
+    ::testing::Values(
+        PlantedFields{"width -1", "UPDATE fields SET width = -1 WHERE position = 1"},
+        PlantedFields{"width 0", "UPDATE fields SET width = 0 WHERE position = 1"},
+        PlantedFields{"one wider than the widest", "UPDATE fields SET width = 256 WHERE position = 2"},
+        PlantedFields{"width 2,000,000,000", "UPDATE fields SET width = 2000000000 WHERE position = 2"},
+        PlantedFields{"a width beyond 32 bits that wraps to 3",
+                      "UPDATE fields SET width = 4294967299 WHERE position = 1"},
+        PlantedFields{"a width as text", "UPDATE fields SET width = 'wide' WHERE position = 1"},
+        PlantedFields{"a name that is not allowed", "UPDATE fields SET name = 'a b' WHERE position = 2"},
+        PlantedFields{"a name twice", "UPDATE fields SET name = 'id_' WHERE position = 2"},
+        PlantedFields{"records lacking the column of ID_", "ALTER TABLE records DROP COLUMN \"f_id_\""},
+        PlantedFields{"no field definitions at all", "DROP TABLE fields"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---- a table path is a file name ----------------------------------------------------------
+
+// Runs in the test's folder, so that relative names land there.
+class TablePaths : public TableLayer
+{
+  protected:
+    void SetUp() override
+    {
+        TableLayer::SetUp();
+        before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    }
+    void TearDown() override
+    {
+        TableLayer::TearDown();
+        QDir::setCurrent(before);
+    }
+    // A table can be made, opened and read back under the name, and it is the file of that name.
+    void expectFileNamed(const std::string& name)
+    {
+        ASSERT_TRUE(tables::createTable(name, {{"ID_", 3}})) << name;
+        // Built by hand: Qt reads a name that begins with ":" as one of its resources.
+        QFile file(folder.path() + QLatin1Char('/') + QString::fromStdString(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name << " is no file of the folder";
+        EXPECT_TRUE(file.read(16).startsWith("SQLite format 3")) << name;
+        ASSERT_TRUE(tables::openTable(name, "t")) << name;
+        ASSERT_TRUE(tables::appendRecord("t", {{"ID_", "042"}}));
+        tables::closeAll();
+        ASSERT_TRUE(tables::openTable(name, "t"));
+        EXPECT_EQ(tables::field("t", "ID_"), "042") << name;
+    }
+    QString before;
+};
+
+TEST_F(TablePaths, TheLibrarysSpecialNamesAndUrisAreOrdinaryFileNames)
+{
+    for (const char* name : {":memory:", "file:x?mode=memory", "file:y"})
+        expectFileNamed(name);
+}
+
+TEST_F(TablePaths, AUriNamingAnotherFileWritesNothingThere)
+{
+    const std::string elsewhere = path("elsewhere");
+    EXPECT_FALSE(tables::createTable("file:" + elsewhere + "?mode=rwc", {{"ID_", 3}}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(elsewhere)));
+}
+
+TEST_F(TablePaths, TheEmptyPathNamesNoTable)
+{
+    EXPECT_FALSE(tables::createTable("", {{"ID_", 3}}));
+    EXPECT_FALSE(tables::openTable("", "t"));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(TablePaths, ALinkIsNeitherFollowedToCreateNorToOpen)
+{
+    ASSERT_EQ(::symlink(path("target").c_str(), path("dangling").c_str()), 0);
+    EXPECT_FALSE(tables::createTable(path("dangling"), {{"ID_", 3}}));
+    EXPECT_FALSE(QFileInfo::exists(folder.file("target"))) << "created where the link points";
+    EXPECT_TRUE(QFileInfo(folder.file("dangling")).isSymLink());
+
+    ASSERT_TRUE(tables::createTable(path("real"), {{"ID_", 3}}));
+    ASSERT_EQ(::symlink(path("real").c_str(), path("link").c_str()), 0);
+    EXPECT_FALSE(tables::openTable(path("link"), "t"));
+    EXPECT_FALSE(tables::createTable(path("real"), {{"ID_", 3}})) << "an existing file is kept";
+    EXPECT_TRUE(tables::openTable(path("real"), "t"));
+}
+
+TEST_F(TablePaths, AFolderOrAFifoIsNoTable)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("folder"));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    for (const char* name : {"folder", "fifo"}) {
+        EXPECT_FALSE(tables::createTable(path(name), {{"ID_", 3}})) << name;
+        EXPECT_FALSE(tables::openTable(path(name), "t")) << name;
+    }
+}
+
+} // namespace
+} // namespace curvix
