@@ -244,6 +244,48 @@ TEST_F(KitWindows, AnOpenModalDialogIsClosedAndTheMainWindowSpared)
     EXPECT_TRUE(main->isVisible());
 }
 
+// Define A, B, C, release A, define D: D takes A's slot, so the table reads D, B, C and that is the
+// order of the releases.
+TEST_F(KitWindows, ReleasesInTheOrderOfTheTablesSlots)
+{
+    Window* main = showWindow("WinMain", WindowKind::Main);
+    std::vector<std::string> released;
+    auto define = [&](const std::string& name) {
+        Window* w = showWindow(name, WindowKind::Modal);
+        QObject::connect(w, &Window::releasedSignal, [&released, name] { released.push_back(name); });
+        return w;
+    };
+    Window* a = define("WinA");
+    define("WinB");
+    define("WinC");
+    a->release();
+    released.clear();
+    define("WinD");
+
+    ALLCHILDRELEASE();
+    EXPECT_EQ(released, (std::vector<std::string>{"WinD", "WinB", "WinC"}));
+    EXPECT_EQ(kit::windows(), std::vector<Window*>{main});
+}
+
+// The releases go by name over the copy: a window defined anew under a name still to come, while
+// an earlier one is released, is released in its turn.
+TEST_F(KitWindows, ReleasesByNameWhatANameHoldsWhenItsTurnComes)
+{
+    showWindow("WinMain", WindowKind::Main);
+    Window* first = showWindow("WinFirst", WindowKind::Modal);
+    Window* oldSecond = showWindow("WinSecond", WindowKind::Modal);
+    QPointer<Window> newSecond;
+    QObject::connect(first, &Window::releasedSignal,
+                     [&newSecond] { newSecond = showWindow("WinSecond", WindowKind::Modal); });
+
+    ALLCHILDRELEASE();
+    ASSERT_TRUE(newSecond);
+    EXPECT_NE(newSecond.data(), oldSecond);
+    EXPECT_TRUE(oldSecond->isReleased());
+    EXPECT_TRUE(newSecond->isReleased());
+    EXPECT_EQ(kit::window("WinSecond"), nullptr);
+}
+
 // ---- shortcut file -----------------------------------------------------------------------
 
 QStringList linesOf(const QString& file)
