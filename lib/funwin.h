@@ -48,7 +48,8 @@ void SHOWBTNDROPMENU(const std::string& window, const std::string& control, QMen
 void ALLCHILDRELEASE();
 
 /// \brief `CREATELINK`: writes the shortcut file `linkFile` of this desktop, starting `target` in
-/// a normal window in the program's own folder, showing the picture of `iconFile` and described by
+/// a normal window in the program's own folder when it is a program, else opening it (a document,
+/// a folder) with the desktop's opener; it shows the picture of `iconFile` and is described by
 /// `description`. `third` and `fourth` have no effect. False when the file cannot be written at
 /// `linkFile` (a missing folder, a folder without write access, an empty path); nothing is left then.
 bool CREATELINK(const QString& linkFile, const QString& target, const QString& third, const QString& fourth,
