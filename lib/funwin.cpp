@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QPointer>
 #include <QWindow>
 
 namespace curvix
@@ -90,14 +89,13 @@ void SHOWBTNDROPMENU(const std::string& window, const std::string& control, QMen
 
 void ALLCHILDRELEASE()
 {
-    // A copy: each release takes its window out of the kit's table.
-    std::vector<QPointer<kit::Window>> table;
-    for (kit::Window* w : kit::windows())
-        table.emplace_back(w);
-    for (const QPointer<kit::Window>& w : table) {
-        if (!w || w->kind() == kit::WindowKind::Main)
+    // A copy of the names, slot by slot: each release empties its slot, and whatever a release
+    // does (closing or defining other windows) is met by looking each name up again.
+    for (const std::string& name : kit::windowNames()) {
+        if (name.empty())
             continue;
-        if (w->isReleased() || kit::window(w->name()) != w.data())
+        kit::Window* w = kit::window(name);
+        if (!w || w->kind() == kit::WindowKind::Main)
             continue;
         w->release();
     }

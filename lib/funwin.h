@@ -42,12 +42,14 @@ void SETMENUTHEMES(const std::vector<std::uint32_t>& colours);
 /// item's action has run. Nothing happens when the window, the control or the menu is missing.
 void SHOWBTNDROPMENU(const std::string& window, const std::string& control, QMenu* menu);
 
-/// \brief `ALLCHILDRELEASE`: releases every window of the kit except main windows, in the order
-/// they were defined; windows defined but not yet shown are released as well.
+/// \brief `ALLCHILDRELEASE`: releases by name every window of the kit except main windows, in the
+/// order of the kit's window table as it stood at the call; a name no longer defined when its turn
+/// comes is skipped. Windows defined but not yet shown are released as well.
 void ALLCHILDRELEASE();
 
 /// \brief `CREATELINK`: writes the shortcut file `linkFile` of this desktop, starting `target` in
-/// a normal window in the program's own folder, showing the picture of `iconFile` and described by
+/// a normal window in the program's own folder when it is a program, else opening it (a document,
+/// a folder) with the desktop's opener; it shows the picture of `iconFile` and is described by
 /// `description`. `third` and `fourth` have no effect. False when the file cannot be written at
 /// `linkFile` (a missing folder, a folder without write access, an empty path); nothing is left then.
 bool CREATELINK(const QString& linkFile, const QString& target, const QString& third, const QString& fourth,

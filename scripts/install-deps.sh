@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   libgif-dev libsqlite3-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  xvfb xauth x11-utils xdotool libx11-dev procps
+  xvfb xauth x11-utils xdotool libx11-dev procps libglib2.0-bin
 )
 
 missing=()

@@ -27,12 +27,16 @@ QString desktopEntryValue(const QString& text)
     return out;
 }
 
-QString desktopEntryExec(const QString& program)
+namespace
 {
-    // Quoted whole, the target stays one program path: no blank, quote or "$" in it can add
-    // arguments or run a command of its own.
+
+// One argument of an Exec line, before the value escaping: quoted whole, so that no blank, quote
+// or "$" in it can add arguments or run a command of its own, and with "%" doubled so that the
+// launcher reads none of it as a field code.
+QString execArgument(const QString& text)
+{
     QString quoted = QStringLiteral("\"");
-    for (const QChar c : program) {
+    for (const QChar c : text) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted += u'\\';
         if (c == u'%')
@@ -40,23 +44,56 @@ QString desktopEntryExec(const QString& program)
         quoted += c;
     }
     quoted += u'"';
-    return desktopEntryValue(quoted);
+    return quoted;
+}
+
+} // namespace
+
+bool isProgram(const QString& target)
+{
+    const QFileInfo info(target);
+    return !target.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+QString desktopEntryExec(const QString& program)
+{
+    // Launchers look the program up by the first word of Exec as written, before "%%" becomes "%"
+    // again, so a program whose path holds "%" would never be found. Such a path is handed to the
+    // shell as its $0, never as part of the command, and the shell starts it by its true name.
+    if (program.contains(u'%'))
+        return desktopEntryValue(QStringLiteral(R"(/bin/sh -c "exec \"\$0\"" )") + execArgument(program));
+    return desktopEntryValue(execArgument(program));
+}
+
+QString desktopEntryOpenExec(const QString& path)
+{
+    // Launchers start only programs; a document or a folder goes to the desktop's opener, which
+    // picks the application the user chose for its type. "--": a path is never read as an option.
+    return desktopEntryValue(QStringLiteral("gio open -- ") + execArgument(path));
+}
+
+QString desktopEntryText(const QString& linkFile, const Shortcut& shortcut)
+{
+    const QString name = QFileInfo(linkFile).completeBaseName();
+    const QString exec = isProgram(shortcut.target) ? desktopEntryExec(shortcut.target)
+                                                    : desktopEntryOpenExec(shortcut.target);
+    QString text = QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=") + desktopEntryValue(name) + u'\n';
+    text += QStringLiteral("Exec=") + exec + u'\n';
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("X-Curvix-WindowStyle=") + QString::number(shortcut.windowStyle) + u'\n';
+    text += QStringLiteral("Icon=") + desktopEntryValue(shortcut.iconFile) + u'\n';
+    text += QStringLiteral("Comment=") + desktopEntryValue(shortcut.description) + u'\n';
+    text += QStringLiteral("Path=") + desktopEntryValue(shortcut.workingDirectory) + u'\n';
+    return text;
 }
 
 bool saveShortcut(const QString& linkFile, const Shortcut& shortcut)
 {
     if (linkFile.isEmpty())
         return false;
-    const QString name = QFileInfo(linkFile).completeBaseName();
-    QString text = QStringLiteral("[Desktop Entry]\n");
-    text += QStringLiteral("Type=Application\n");
-    text += QStringLiteral("Name=") + desktopEntryValue(name) + u'\n';
-    text += QStringLiteral("Exec=") + desktopEntryExec(shortcut.target) + u'\n';
-    text += QStringLiteral("Terminal=false\n");
-    text += QStringLiteral("X-Curvix-WindowStyle=") + QString::number(shortcut.windowStyle) + u'\n';
-    text += QStringLiteral("Icon=") + desktopEntryValue(shortcut.iconFile) + u'\n';
-    text += QStringLiteral("Comment=") + desktopEntryValue(shortcut.description) + u'\n';
-    text += QStringLiteral("Path=") + desktopEntryValue(shortcut.workingDirectory) + u'\n';
+    const QString text = desktopEntryText(linkFile, shortcut);
 
     // Written aside and renamed into place: a failed save leaves neither a half file nor a lost old one.
     QSaveFile file(linkFile);

@@ -21,11 +21,13 @@ namespace curvix::kit
 namespace
 {
 
-// Windows not yet released, in order of definition. A window leaves it when released or destroyed.
+// The window table: one slot per window not yet released. A window released or destroyed leaves an
+// empty slot (nullptr) that the next window defined takes, so the table's order is the order of the
+// slots, not of definition.
 std::vector<Window*>& registry()
 {
-    static std::vector<Window*> windows;
-    return windows;
+    static std::vector<Window*> table;
+    return table;
 }
 
 std::vector<Window*>& definitionStack()
@@ -55,8 +57,19 @@ bool& mainLoopRunning()
 
 void forget(Window* w)
 {
-    for (auto* list : {&registry(), &definitionStack(), &modalStack()})
+    std::replace(registry().begin(), registry().end(), w, static_cast<Window*>(nullptr));
+    for (auto* list : {&definitionStack(), &modalStack()})
         list->erase(std::remove(list->begin(), list->end(), w), list->end());
+}
+
+void takeSlot(Window* w)
+{
+    auto& table = registry();
+    const auto empty = std::find(table.begin(), table.end(), nullptr);
+    if (empty != table.end())
+        *empty = w;
+    else
+        table.push_back(w);
 }
 
 Qt::WindowFlags flagsFor(const WindowDefinition& definition)
@@ -103,7 +116,7 @@ Window* Window::define(const WindowDefinition& definition)
     if (Window* old = kit::window(definition.name))
         old->release();
     auto* w = new Window(definition, ownerFor(definition.kind));
-    registry().push_back(w);
+    takeSlot(w);
     definitionStack().push_back(w);
     if (definition.kind == WindowKind::Main)
         mainWindowPointer() = w;
@@ -291,7 +304,7 @@ Window* window(std::string_view name)
 {
     const std::string folded = foldName(name);
     for (Window* w : registry())
-        if (foldName(w->name()) == folded)
+        if (w && foldName(w->name()) == folded)
             return w;
     return nullptr;
 }
@@ -316,7 +329,19 @@ Window* openModalWindow()
 
 std::vector<Window*> windows()
 {
-    return registry();
+    std::vector<Window*> open;
+    for (Window* w : registry())
+        if (w)
+            open.push_back(w);
+    return open;
+}
+
+std::vector<std::string> windowNames()
+{
+    std::vector<std::string> names;
+    for (const Window* w : registry())
+        names.push_back(w ? w->name() : std::string());
+    return names;
 }
 
 } // namespace curvix::kit

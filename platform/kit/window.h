@@ -136,7 +136,11 @@ Window* definingWindow();
 Window* mainWindow();
 /// \brief The modal window whose loop runs innermost, nullptr when none.
 Window* openModalWindow();
-/// \brief Every window not yet released, in order of definition.
+/// \brief Every window not yet released, in the order of the window table's slots: a window takes
+/// the first slot that a released one left empty, else a new slot at the end.
 std::vector<Window*> windows();
+/// \brief The name in each slot of the window table, in slot order; a slot whose window was released
+/// holds "" until a new window takes it.
+std::vector<std::string> windowNames();
 
 } // namespace curvix::kit

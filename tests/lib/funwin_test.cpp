@@ -4,11 +4,14 @@
 #include "platform/kit/menus.h"
 #include "platform/kit/window.h"
 #include "tests/support/modal.h"
+#include "tests/support/polling.h"
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -244,6 +247,48 @@ TEST_F(KitWindows, AnOpenModalDialogIsClosedAndTheMainWindowSpared)
     EXPECT_TRUE(main->isVisible());
 }
 
+// Define A, B, C, release A, define D: D takes A's slot, so the table reads D, B, C and that is the
+// order of the releases.
+TEST_F(KitWindows, ReleasesInTheOrderOfTheTablesSlots)
+{
+    Window* main = showWindow("WinMain", WindowKind::Main);
+    std::vector<std::string> released;
+    auto define = [&](const std::string& name) {
+        Window* w = showWindow(name, WindowKind::Modal);
+        QObject::connect(w, &Window::releasedSignal, [&released, name] { released.push_back(name); });
+        return w;
+    };
+    Window* a = define("WinA");
+    define("WinB");
+    define("WinC");
+    a->release();
+    released.clear();
+    define("WinD");
+
+    ALLCHILDRELEASE();
+    EXPECT_EQ(released, (std::vector<std::string>{"WinD", "WinB", "WinC"}));
+    EXPECT_EQ(kit::windows(), std::vector<Window*>{main});
+}
+
+// The releases go by name over the copy: a window defined anew under a name still to come, while
+// an earlier one is released, is released in its turn.
+TEST_F(KitWindows, ReleasesByNameWhatANameHoldsWhenItsTurnComes)
+{
+    showWindow("WinMain", WindowKind::Main);
+    Window* first = showWindow("WinFirst", WindowKind::Modal);
+    Window* oldSecond = showWindow("WinSecond", WindowKind::Modal);
+    QPointer<Window> newSecond;
+    QObject::connect(first, &Window::releasedSignal,
+                     [&newSecond] { newSecond = showWindow("WinSecond", WindowKind::Modal); });
+
+    ALLCHILDRELEASE();
+    ASSERT_TRUE(newSecond);
+    EXPECT_NE(newSecond.data(), oldSecond);
+    EXPECT_TRUE(oldSecond->isReleased());
+    EXPECT_TRUE(newSecond->isReleased());
+    EXPECT_EQ(kit::window("WinSecond"), nullptr);
+}
+
 // ---- shortcut file -----------------------------------------------------------------------
 
 QStringList linesOf(const QString& file)
@@ -254,18 +299,52 @@ QStringList linesOf(const QString& file)
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+enum class Target { Program, Document, Folder, Missing };
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Makes the target, with the folders it lies in. A program is a script that writes the path it was
+// started by into `marker`, so that a launch shows what it started.
+void makeTarget(const QString& path, Target kind, const QString& marker = QStringLiteral("/dev/null"))
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    switch (kind) {
+    case Target::Program: {
+        const QByteArray script = "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker.toUtf8() + ".part' && mv '" +
+                                  marker.toUtf8() + ".part' '" + marker.toUtf8() + "'\n";
+        ASSERT_TRUE(writeFile(path, script));
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        break;
+    }
+    case Target::Document:
+        // A script without the right to run it is a document too.
+        ASSERT_TRUE(writeFile(path, "#!/bin/sh\necho text\n"));
+        break;
+    case Target::Folder:
+        ASSERT_TRUE(QDir().mkpath(path));
+        break;
+    case Target::Missing:
+        break;
+    }
+}
+
 TEST(CreateLink, WritesADesktopEntryWithTheShortcutsProperties)
 {
     test::TempFolder folder;
+    const QString program = folder.file(QStringLiteral("curvix"));
+    makeTarget(program, Target::Program);
     const QString link = folder.file(QStringLiteral("Кривые.desktop"));
-    ASSERT_TRUE(CREATELINK(link, QStringLiteral("/opt/curvix/curvix"), QStringLiteral("ignored"),
-                           QStringLiteral("ignored"), QStringLiteral("/opt/curvix/curvix.png"),
-                           QStringLiteral("Графики функций")));
+    ASSERT_TRUE(CREATELINK(link, program, QStringLiteral("ignored"), QStringLiteral("ignored"),
+                           QStringLiteral("/opt/curvix/curvix.png"), QStringLiteral("Графики функций")));
     const QStringList expected = {
         QStringLiteral("[Desktop Entry]"),
         QStringLiteral("Type=Application"),
         QStringLiteral("Name=Кривые"),
-        QStringLiteral("Exec=\"/opt/curvix/curvix\""),
+        QStringLiteral("Exec=\"") + program + u'"',
         QStringLiteral("Terminal=false"),
         QStringLiteral("X-Curvix-WindowStyle=1"),
         QStringLiteral("Icon=/opt/curvix/curvix.png"),
@@ -276,29 +355,136 @@ TEST(CreateLink, WritesADesktopEntryWithTheShortcutsProperties)
 }
 
 struct ExecCase {
-    const char* target;
-    const char* execLine;
+    const char* target; ///< under the test's folder
+    Target kind;
+    const char* execLine; ///< "@" stands for the test's folder
 };
+
+void PrintTo(const ExecCase& c, std::ostream* os)
+{
+    *os << c.execLine;
+}
 
 class CreateLinkExecTest : public ::testing::TestWithParam<ExecCase>
 {
 };
 
-TEST_P(CreateLinkExecTest, TheTargetStaysOneQuotedProgramPath)
+TEST_P(CreateLinkExecTest, TheTargetStaysOneQuotedArgument)
 {
     test::TempFolder folder;
+    const QString target = folder.file(QString::fromUtf8(GetParam().target));
+    makeTarget(target, GetParam().kind);
     const QString link = folder.file(QStringLiteral("a.desktop"));
-    ASSERT_TRUE(CREATELINK(link, QString::fromUtf8(GetParam().target), {}, {}, {}, {}));
-    EXPECT_TRUE(linesOf(link).contains(QString::fromUtf8(GetParam().execLine)));
+    ASSERT_TRUE(CREATELINK(link, target, {}, {}, {}, {}));
+    EXPECT_TRUE(linesOf(link).contains(QString::fromUtf8(GetParam().execLine).replace(u'@', folder.path())))
+        << linesOf(link).join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, CreateLinkExecTest,
-                         ::testing::Values(ExecCase{"/usr/bin/prog", R"(Exec="/usr/bin/prog")"},
-                                           ExecCase{"/opt/my prog/run -x", R"(Exec="/opt/my prog/run -x")"},
-                                           ExecCase{"/tmp/a\"b$c`d", R"(Exec="/tmp/a\\"b\\$c\\`d")"},
-                                           ExecCase{"/tmp/back\\slash", R"(Exec="/tmp/back\\\\slash")"},
-                                           ExecCase{"/tmp/100%", R"(Exec="/tmp/100%%")"},
-                                           ExecCase{"/tmp/two\nlines", R"(Exec="/tmp/two\nlines")"}));
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CreateLinkExecTest,
+    ::testing::Values(ExecCase{"prog", Target::Program, R"(Exec="@/prog")"},
+                      ExecCase{"my prog/run -x", Target::Program, R"(Exec="@/my prog/run -x")"},
+                      ExecCase{"a\"b$c`d", Target::Program, R"(Exec="@/a\\"b\\$c\\`d")"},
+                      ExecCase{"back\\slash", Target::Program, R"(Exec="@/back\\\\slash")"},
+                      ExecCase{"two\nlines", Target::Program, R"(Exec="@/two\nlines")"},
+                      // Launchers look a program up by the word as written, "%%" and all.
+                      ExecCase{"100% sure/run", Target::Program,
+                               R"(Exec=/bin/sh -c "exec \\"\\$0\\"" "@/100%% sure/run")"},
+                      ExecCase{"notes 5%.txt", Target::Document, R"(Exec=gio open -- "@/notes 5%%.txt")"},
+                      ExecCase{"not allowed.sh", Target::Document, R"(Exec=gio open -- "@/not allowed.sh")"},
+                      ExecCase{"my \"folder\"", Target::Folder, R"(Exec=gio open -- "@/my \\"folder\\"")"},
+                      ExecCase{"gone", Target::Missing, R"(Exec=gio open -- "@/gone")"}));
+
+// The written shortcut started as the desktop starts it: a program runs, anything else goes to the
+// handler the user chose for its type. The launch sees only the test's own handler (its
+// applications folder and its mimeapps.list), so nothing real opens.
+struct LaunchCase {
+    const char* target;
+    Target kind;
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* os)
+{
+    *os << c.target;
+}
+
+class CreateLinkLaunchTest : public ::testing::TestWithParam<LaunchCase>
+{
+  protected:
+    void SetUp() override
+    {
+        gio_ = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (gio_.isEmpty())
+            GTEST_SKIP() << "gio is not installed";
+        const QString opener = folder_.file(QStringLiteral("opener"));
+        ASSERT_TRUE(writeFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened().toUtf8() +
+                                          ".part' && mv '" + opened().toUtf8() + ".part' '" +
+                                          opened().toUtf8() + "'\n"));
+        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QDir().mkpath(folder_.file(QStringLiteral("data/applications"))));
+        ASSERT_TRUE(QDir().mkpath(folder_.file(QStringLiteral("config"))));
+        ASSERT_TRUE(writeFile(folder_.file(QStringLiteral("data/applications/curvix-test-opener.desktop")),
+                              "[Desktop Entry]\nType=Application\nName=Opener\nExec=" + opener.toUtf8() +
+                                  " %f\nMimeType=text/plain;application/octet-stream;inode/directory;\n"));
+        ASSERT_TRUE(writeFile(folder_.file(QStringLiteral("config/mimeapps.list")),
+                              "[Default Applications]\n"
+                              "text/plain=curvix-test-opener.desktop\n"
+                              "application/octet-stream=curvix-test-opener.desktop\n"
+                              "inode/directory=curvix-test-opener.desktop\n"));
+    }
+
+    QString started() const { return folder_.file(QStringLiteral("started")); }
+    QString opened() const { return folder_.file(QStringLiteral("opened")); }
+
+    // Starts the desktop entry with the desktop's launcher; true when the launcher accepted it.
+    bool launch(const QString& link)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder_.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.file(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.file(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder_.file(QStringLiteral("none")));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), folder_.file(QStringLiteral("none")));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        QProcess gio;
+        gio.setProcessEnvironment(environment);
+        gio.setProcessChannelMode(QProcess::MergedChannels);
+        gio.start(gio_, {QStringLiteral("launch"), link});
+        if (!gio.waitForFinished(20000))
+            return false;
+        output_ = gio.readAll();
+        return gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0;
+    }
+
+    test::TempFolder folder_;
+    QString gio_;
+    QByteArray output_;
+};
+
+TEST_P(CreateLinkLaunchTest, TheLauncherStartsAProgramAndOpensAnythingElse)
+{
+    const QString target = folder_.file(QString::fromUtf8(GetParam().target));
+    const bool program = GetParam().kind == Target::Program;
+    makeTarget(target, GetParam().kind, started());
+    const QString link = folder_.file(QStringLiteral("shortcut.desktop"));
+    ASSERT_TRUE(CREATELINK(link, target, {}, {}, {}, {}));
+
+    ASSERT_TRUE(launch(link)) << output_.toStdString();
+    const QString reached = program ? started() : opened();
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(reached); }));
+    QFile marker(reached);
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(marker.readAll()), target);
+    EXPECT_FALSE(QFile::exists(program ? opened() : started()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CreateLinkLaunchTest,
+                         ::testing::Values(LaunchCase{"run", Target::Program},
+                                           LaunchCase{"100% sure/run%me", Target::Program},
+                                           LaunchCase{"say \"$HOME\" `id` \\n", Target::Program},
+                                           LaunchCase{"Документ 5%.txt", Target::Document},
+                                           LaunchCase{"not allowed.sh", Target::Document},
+                                           LaunchCase{"my folder 100%", Target::Folder}));
 
 TEST(CreateLink, ALinkPathThatCannotBeWrittenGivesFalseAndNoFile)
 {

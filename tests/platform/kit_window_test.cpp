@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace curvix::kit
@@ -142,6 +143,69 @@ TEST(WindowNames, DefiningWindowIsTheOneBetweenDefineAndEnd)
     w->endDefinition();
     EXPECT_EQ(definingWindow(), nullptr);
 }
+
+// The window table keeps slots: a released (or destroyed) window leaves its slot empty until the
+// next window defined takes the first empty one. Each step is "+name" (define), "-name" (release)
+// or "~name" (destroy without releasing).
+struct SlotCase {
+    const char* title;
+    std::vector<std::string> steps;
+    std::vector<std::string> table; ///< the names by slot, empty slots at the end left out
+};
+
+void PrintTo(const SlotCase& c, std::ostream* os)
+{
+    *os << c.title;
+}
+
+class WindowTableTest : public ::testing::TestWithParam<SlotCase>
+{
+  protected:
+    void TearDown() override
+    {
+        for (Window* w : windows())
+            w->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_P(WindowTableTest, ANewWindowTakesTheFirstEmptySlot)
+{
+    ASSERT_TRUE(windows().empty());
+    for (const std::string& step : GetParam().steps) {
+        const std::string name = step.substr(1);
+        if (step[0] == '+')
+            Window::define(definition(name, 200, 100))->endDefinition();
+        else if (step[0] == '-')
+            window(name)->release();
+        else
+            delete window(name);
+    }
+    std::vector<std::string> table = windowNames();
+    while (!table.empty() && table.back().empty())
+        table.pop_back();
+    EXPECT_EQ(table, GetParam().table);
+
+    std::vector<std::string> open;
+    for (const Window* w : windows())
+        open.push_back(w->name());
+    std::vector<std::string> named = GetParam().table;
+    named.erase(std::remove(named.begin(), named.end(), std::string()), named.end());
+    EXPECT_EQ(open, named) << "the windows in slot order";
+    for (const std::string& name : named)
+        EXPECT_NE(window(name), nullptr) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WindowTableTest,
+    ::testing::Values(
+        SlotCase{"released first slot taken", {"+A", "+B", "+C", "-A", "+D"}, {"D", "B", "C"}},
+        SlotCase{"empty slot kept", {"+A", "+B", "+C", "-B"}, {"A", "", "C"}},
+        SlotCase{"first of two empty slots", {"+A", "+B", "+C", "-B", "-A", "+D"}, {"D", "", "C"}},
+        SlotCase{
+            "slots filled in turn", {"+A", "+B", "+C", "-B", "-A", "+D", "+E", "+F"}, {"D", "E", "C", "F"}},
+        SlotCase{"same name defined again", {"+A", "+B", "+C", "+B"}, {"A", "B", "C"}},
+        SlotCase{"destroyed window", {"+A", "+B", "~A", "+C"}, {"C", "B"}}));
 
 TEST(WindowFrame, CaptionedMainWindowHasMinimizeButNoMaximizeBox)
 {
