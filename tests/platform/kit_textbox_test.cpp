@@ -290,6 +290,38 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"99999.99", 2, "^", "    3.50", 3.5, "3,5"},
         EntryCase{"99999.99", 2, "12,5[,7", "   12.75", 12.75}, EntryCase{"99999", 2, "3,5", "   35", 35.0}));
 
+// Whatever key deletes, the point stays where the mask has it.
+TEST_F(MaskedBoxTyping, NoDeletingKeyTakesThePoint)
+{
+    const struct {
+        int caret;
+        int selectFrom; // -1: no selection
+        QKeySequence::StandardKey key;
+    } cases[] = {
+        {6, -1, QKeySequence::DeleteStartOfWord},
+        {5, -1, QKeySequence::DeleteEndOfWord},
+        {4, -1, QKeySequence::DeleteEndOfLine},
+        {6, 3, QKeySequence::Cut},
+        {8, 0, QKeySequence::Delete},
+        {4, 7, QKeySequence::Backspace},
+    };
+    box_->setMask("99999.99");
+    for (const auto& c : cases) {
+        const QKeySequence sequence(c.key);
+        if (sequence.isEmpty())
+            continue; // no such key on this platform
+        box_->setValue(12.34);
+        if (c.selectFrom >= 0)
+            box_->setSelection(c.selectFrom, c.caret - c.selectFrom);
+        else
+            box_->setCursorPosition(c.caret);
+        const QKeyCombination combination = sequence[0];
+        QTest::keyClick(box_, combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(box_->text().count('.'), 1)
+            << box_->text().toStdString() << " after " << sequence.toString().toStdString();
+    }
+}
+
 TEST_F(MaskedBoxTyping, AClickThatGivesTheFocusLeavesTheCaretWhereTheGotFocusActionPutsIt)
 {
     box_->setGotFocusAction([this] { box_->setCursorPosition(0); });
