@@ -98,6 +98,7 @@ WinParamControls buildWinParam(AppState& state)
     c.LblFNname = addLabel(w, "LblFNname", QRect(30, 65, 120, 24), "Имя файла", true);
     c.txtFName = w->add<kit::TextBox>("txtFName", QRect(180, 65, 60, 23));
     c.txtFName->setMaxLength(kFileStemMaxLength);
+    c.txtFName->setCp1251Only(true); // the stem names the Windows-1251 page
     c.txtFName->setValue(QString::fromStdString(params.fileStem));
     makeWhite(c.txtFName);
     kit::setToolTip(c.txtFName, QString::fromUtf8("Имя выходных файлов"));

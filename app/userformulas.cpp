@@ -138,7 +138,8 @@ InputRecRequest formulaRequest(int mode, const std::string& initial)
                            .messages = std::nullopt,
                            .style = 0,
                            .buttons = {"Ok", "Отмена"},
-                           .scale = 1.5};
+                           .scale = 1.5,
+                           .cp1251Only = true};
 }
 
 bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)

@@ -54,6 +54,7 @@ kit::TextBox* addFormulaField(kit::Window* w, const char* name, int row, const Q
     field->setFont(kit::font("Arial", 12));
     field->setTextColor(color);
     field->setMaxLength(255);
+    field->setCp1251Only(true); // the page of values shows the formulas in Windows-1251
     kit::setToolTip(field, toolTip);
     return field;
 }
@@ -275,7 +276,7 @@ int SETNFUN(const WinGraControls& controls, const std::string& name)
 
 DECNUM numericBoxValue(const kit::MaskedBox& box)
 {
-    return DECNUM::fromDouble(box.value(), 2);
+    return box.value();
 }
 
 void openHelpFile()

@@ -100,7 +100,8 @@ WinGraControls winGraControls(const kit::Window& window);
 /// ("txtCalc1" or "txtCalc2") becomes 14 point, the other 12; the result (1 or 2) becomes NFUN.
 int SETNFUN(const WinGraControls& controls, const std::string& name);
 
-/// \brief "Value" of a numeric box: the number it shows, a DECNUM with 2 decimals.
+/// \brief "Value" of a numeric box: the number it shows, a DECNUM with its mask's 2 decimals, as
+/// the box itself reads it.
 DECNUM numericBoxValue(const kit::MaskedBox& box);
 
 /// \brief Opens the help file Curvix.chm with the desktop's program for it (F1, status item 1).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace curvix
 {
@@ -32,8 +33,8 @@ char32_t codePointOf(unsigned char byte)
     return kCyrillicA + (byte - 0xC0);
 }
 
-/// The byte of a code point, or '?' when the code page has none.
-char byteOf(char32_t cp)
+/// The byte of a code point, if the code page has one.
+std::optional<char> byteOf(char32_t cp)
 {
     if (cp < 0x80)
         return static_cast<char>(cp);
@@ -43,7 +44,7 @@ char byteOf(char32_t cp)
         if (kUpperHalf[i] == cp)
             return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
 }
 
 void appendUtf8(char32_t cp, std::string& out)
@@ -110,6 +111,11 @@ bool decodeUtf8(std::string_view text, std::size_t& at, char32_t& cp)
 
 } // namespace
 
+bool cp1251Holds(char32_t codePoint)
+{
+    return byteOf(codePoint).has_value();
+}
+
 std::string utf8ToCp1251(std::string_view utf8)
 {
     std::string out;
@@ -117,7 +123,7 @@ std::string utf8ToCp1251(std::string_view utf8)
     std::size_t at = 0;
     while (at < utf8.size()) {
         char32_t cp = 0;
-        out += decodeUtf8(utf8, at, cp) ? byteOf(cp) : '?';
+        out += decodeUtf8(utf8, at, cp) ? byteOf(cp).value_or('?') : '?';
     }
     return out;
 }

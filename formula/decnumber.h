@@ -39,6 +39,9 @@ struct DECNUM {
     /// \brief The value as a double (an integer converted).
     double toDouble() const { return isInteger() ? static_cast<double>(integer) : real; }
     bool isNaN() const { return !isInteger() && real != real; }
+
+    /// \brief The same kind, value, decimals and width.
+    friend bool operator==(const DECNUM&, const DECNUM&) = default;
 };
 
 /// \brief The width rule: 10, or 20 for values beyond the ten-position range and for not-a-number.

@@ -198,7 +198,7 @@ class RowBuilder
         if (const std::string* mask = std::get_if<std::string>(&format))
             box->setMask(QString::fromStdString(*mask));
         row.numberMask = box->mask().toStdString();
-        box->setValue(number.toDouble());
+        box->setValue(number);
         row.control = box;
         r_ += 30;
     }
@@ -302,7 +302,7 @@ InputValue inputRowValue(const InputRecRow& row)
     case InputRowKind::List:
         return DECNUM::fromInteger(value.toInt());
     case InputRowKind::Number:
-        return DNVAL(DNMASK(DNVAL(value.toString().toStdString()), row.numberMask));
+        return value.value<DECNUM>(); // the number the box shows, as the box itself reads it
     case InputRowKind::Time:
         return value.toTime().toString(QStringLiteral("hh:mm:ss")).toStdString();
     case InputRowKind::LongText:
@@ -388,6 +388,10 @@ std::vector<InputValue> INPUTREC(const InputRecRequest& request)
         const InputFormat format = i < request.formats.size() ? request.formats[i] : InputFormat{};
         dialog.rows.push_back(rows.build(static_cast<int>(i) + 1, request.captions[i], value, format));
     }
+    if (request.cp1251Only)
+        for (const InputRecRow& row : dialog.rows)
+            if (row.kind == InputRowKind::Text)
+                static_cast<kit::TextBox*>(row.control)->setCp1251Only(true);
     const int r = rows.row();
     win->setOuterSize(W, r + (captionBar ? 85 : 55));
 

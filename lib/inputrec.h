@@ -65,6 +65,9 @@ struct InputRecRequest {
     /// The caller's named values: each confirmation leaves what it read in the names that exist
     /// here before the call; other names hold their value only while the rules run.
     NamedValues* variables = nullptr;
+    /// The text boxes take only what Windows-1251 holds as they are typed into or pasted into: for
+    /// texts that go into a file of that code page.
+    bool cp1251Only = false;
 };
 
 /// The control a row gets from the kinds of its value and its format.

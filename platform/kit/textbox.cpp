@@ -1,5 +1,6 @@
 #include "platform/kit/textbox.h"
 
+#include "formula/cp1251.h"
 #include "formula/decnum.h"
 #include "platform/kit/focus.h"
 #include "platform/kit/settings.h"
@@ -11,6 +12,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QValidator>
+#include <limits>
 
 namespace curvix::kit
 {
@@ -94,14 +96,32 @@ std::string numberPart(const QString& text)
     return kept;
 }
 
-QString laidOut(double value, const QString& mask)
+QString laidOut(const DECNUM& value, const QString& mask)
 {
-    return QString::fromStdString(DNMASK(DECNUM::fromDouble(value), mask.toStdString()));
+    return QString::fromStdString(DNMASK(value, mask.toStdString()));
 }
 
+// The characters a masked box types by its own rules; a comma is the decimal point of the
+// program's Russian users.
 bool isNumberCharacter(QChar c)
 {
-    return (c.isDigit() && c.unicode() < 128) || c == '-' || c == '+' || c == '.';
+    return (c.isDigit() && c.unicode() < 128) || c == '-' || c == '+' || c == '.' || c == ',';
+}
+
+// The characters of a text that Windows-1251 holds, in their order.
+QString cp1251Part(const QString& text)
+{
+    QString kept;
+    for (char32_t cp : text.toUcs4())
+        if (cp1251Holds(cp))
+            kept += QString::fromUcs4(&cp, 1);
+    return kept;
+}
+
+// A box takes text the program sets whole; the line edit's own limit would cut it at 32,767.
+void takeAnyLength(QLineEdit* box)
+{
+    box->QLineEdit::setMaxLength(std::numeric_limits<int>::max());
 }
 
 } // namespace
@@ -110,6 +130,7 @@ bool isNumberCharacter(QChar c)
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
+    takeAnyLength(this);
     watchInsertKey();
     followEnterRule(this);
 }
@@ -119,12 +140,13 @@ void TextBox::setTextColor(const QColor& color)
     setTextColorOf(this, color);
 }
 
-QString TextBox::fitted(const QString& incoming, qsizetype replaced) const
+QString TextBox::accepted(const QString& incoming, qsizetype replaced) const
 {
+    const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
     if (limit_ == 0)
-        return incoming;
+        return kept;
     const qsizetype room = limit_ - (text().size() - replaced);
-    return room > 0 ? incoming.left(room) : QString();
+    return room > 0 ? kept.left(room) : QString();
 }
 
 void TextBox::paste()
@@ -139,7 +161,7 @@ void TextBox::pasteFrom(QClipboard::Mode mode)
     const QString clip = QApplication::clipboard()->text(mode);
     if (clip.isEmpty() && !hasSelectedText())
         return;
-    insert(fitted(clip, selectedText().size()));
+    insert(accepted(clip, selectedText().size()));
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)
@@ -155,12 +177,13 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !isReadOnly() && !typed.isEmpty() && typed[0].isPrint()) {
+    if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
         const bool overwrite = !insertToggle() && !hasSelectedText() && typed.size() == 1 &&
                                typed[0].isLetterOrNumber() && cursorPosition() < text().size();
-        const QString fits = overwrite ? typed : fitted(typed, selectedText().size());
+        const QString fits =
+            overwrite ? (cp1251Only_ ? cp1251Part(typed) : typed) : accepted(typed, selectedText().size());
         if (fits.size() < typed.size()) {
-            // Full: a typed character that does not fit is not taken.
+            // Full, or a character the box may not hold: it is not taken.
             if (!fits.isEmpty())
                 insert(fits);
             event->accept();
@@ -230,12 +253,12 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
 void TextBox::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    if (limit_ == 0 || event->source() == this || !data || !data->hasText()) {
+    if (!filtersInput() || event->source() == this || !data || !data->hasText()) {
         QLineEdit::dropEvent(event);
         return;
     }
     const QString incoming = data->text();
-    const QString fits = fitted(incoming, 0);
+    const QString fits = accepted(incoming, 0);
     if (fits.size() == incoming.size()) {
         QLineEdit::dropEvent(event);
         return;
@@ -257,12 +280,12 @@ void TextBox::dropEvent(QDropEvent* event)
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    if (limit_ == 0 || isReadOnly() || commit.isEmpty()) {
+    if (!filtersInput() || isReadOnly() || commit.isEmpty()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
     // What an input method commits replaces the selection and the characters it names itself.
-    const QString fits = fitted(commit, selectedText().size() + event->replacementLength());
+    const QString fits = accepted(commit, selectedText().size() + event->replacementLength());
     if (fits.size() == commit.size()) {
         QLineEdit::inputMethodEvent(event);
         return;
@@ -277,6 +300,7 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
 
 MaskedBox::MaskedBox(QWidget* parent) : QLineEdit(parent)
 {
+    takeAnyLength(this);
     setValidator(new MaskValidator(this));
     watchInsertKey();
     followEnterRule(this);
@@ -287,18 +311,18 @@ MaskedBox::MaskedBox(QWidget* parent) : QLineEdit(parent)
 
 void MaskedBox::setMask(const QString& mask)
 {
-    const double current = value();
+    const DECNUM current = value();
     mask_ = mask;
     setValue(current);
 }
 
-double MaskedBox::value() const
+DECNUM MaskedBox::value() const
 {
-    const DECNUM typed = DNVAL(numberPart(text()));
-    return DNVAL(DNMASK(typed, mask_.toStdString())).toDouble();
+    const std::string mask = mask_.toStdString();
+    return DNVAL(DNMASK(DNVAL(numberPart(text())), mask));
 }
 
-void MaskedBox::setValue(double value)
+void MaskedBox::setValue(const DECNUM& value)
 {
     setText(laidOut(value, mask_));
     edited_ = false;
@@ -309,20 +333,26 @@ void MaskedBox::setTextColor(const QColor& color)
     setTextColorOf(this, color);
 }
 
-void MaskedBox::keyPressEvent(QKeyEvent* event)
+void MaskedBox::paste()
 {
-    if (isInsertKey(event)) {
-        event->accept();
-        return;
+    if (!isReadOnly())
+        typeText(QApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void MaskedBox::typeText(const QString& text)
+{
+    for (QChar c : text.trimmed()) {
+        if (isNumberCharacter(c))
+            typeCharacter(c);
+        else if (c.isPrint())
+            insert(QString(c)); // as the line edit takes a key of its own: the mask decides
     }
-    const QString typed = event->text();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!plain || isReadOnly() || typed.size() != 1 || !isNumberCharacter(typed[0])) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const QChar c = typed[0];
-    event->accept();
+}
+
+void MaskedBox::typeCharacter(QChar c)
+{
+    if (c == ',')
+        c = '.';
     if (c == '.' && !shapeOf(mask_).hasPoint)
         return;
     if (!edited_ && !hasSelectedText() && cursorPosition() == 0) {
@@ -330,15 +360,66 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
         setText(QString());
         edited_ = true;
     }
+    if (c == '+') // a plus sign adds nothing to the number
+        return;
     const auto point = text().indexOf('.');
     if (c == '.' && point >= 0 && !hasSelectedText()) {
         setCursorPosition(static_cast<int>(point) + 1);
         return;
     }
-    if (c == '+') // a plus sign adds nothing to the number
-        return;
     insert(QString(c));
     edited_ = true;
+}
+
+void MaskedBox::keepPoint(const QString& before)
+{
+    const QString after = text();
+    const qsizetype point = before.indexOf('.');
+    if (point < 0 || after.contains('.') || after.size() >= before.size())
+        return;
+    // The line edit leaves the caret where the characters it removed began.
+    const int start = cursorPosition();
+    const qsizetype end = start + (before.size() - after.size());
+    if (point < start || point >= end || before.left(start) + before.mid(end) != after)
+        return;
+    insert(QStringLiteral("."));
+    setCursorPosition(start);
+}
+
+void MaskedBox::keyPressEvent(QKeyEvent* event)
+{
+    if (isInsertKey(event)) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !isReadOnly() && typed.size() == 1 && isNumberCharacter(typed[0])) {
+        event->accept();
+        typeCharacter(typed[0]);
+        return;
+    }
+    // Next to the point, Backspace and Delete step over it.
+    const int caret = cursorPosition();
+    const bool alone = !hasSelectedText() && !isReadOnly() && event->modifiers() == Qt::NoModifier;
+    if (alone && event->key() == Qt::Key_Backspace && caret > 0 && text().at(caret - 1) == '.') {
+        setCursorPosition(caret - 1);
+        event->accept();
+        return;
+    }
+    if (alone && event->key() == Qt::Key_Delete && caret < text().size() && text().at(caret) == '.') {
+        setCursorPosition(caret + 1);
+        event->accept();
+        return;
+    }
+    const QString before = text();
+    QLineEdit::keyPressEvent(event);
+    keepPoint(before);
 }
 
 void MaskedBox::focusInEvent(QFocusEvent* event)
@@ -365,6 +446,43 @@ void MaskedBox::mousePressEvent(QMouseEvent* event)
         runGotFocusAction();
 }
 
+void MaskedBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        if (!isReadOnly()) {
+            deselect();
+            typeText(QApplication::clipboard()->text(QClipboard::Selection));
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void MaskedBox::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || !data || !data->hasText()) {
+        event->ignore();
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    typeText(data->text());
+    event->acceptProposedAction();
+}
+
+void MaskedBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    typeText(commit);
+    event->accept();
+}
+
 void MaskedBox::runGotFocusAction()
 {
     actionAfterClick_ = false;
@@ -374,7 +492,7 @@ void MaskedBox::runGotFocusAction()
 
 void MaskedBox::focusOutEvent(QFocusEvent* event)
 {
-    setValue(DNVAL(numberPart(text())).toDouble());
+    setValue(DNVAL(numberPart(text())));
     QLineEdit::focusOutEvent(event);
 }
 

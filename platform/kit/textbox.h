@@ -2,6 +2,8 @@
 // Text boxes: the plain text entry, which follows the kit's Insert toggle, and the numeric box with
 // an input mask of "9"s and one point, such as "99999.99".
 
+#include "formula/decnumber.h"
+
 #include <QClipboard>
 #include <QLineEdit>
 #include <functional>
@@ -10,8 +12,10 @@
 namespace curvix::kit
 {
 
-/// A single-line text box. Its length limit holds for what the user types (keys or an input
-/// method), pastes or drops: a paste that would pass it is cut to fit. Text the program sets is taken whole.
+/// A single-line text box. Its length limit, and the choice of taking only characters Windows-1251
+/// holds, are for what the user types (keys or an input method), pastes or drops: a paste that
+/// would pass the limit is cut to fit, and characters the code page lacks are left out of it.
+/// Text the program sets is taken whole, however long.
 /// Leaving the box keeps its caret and selection, so that whoever takes the focus can still read them.
 class TextBox : public QLineEdit
 {
@@ -26,6 +30,10 @@ class TextBox : public QLineEdit
     /// \brief The most characters typing and pasting leave in the box; 0 for no limit.
     void setMaxLength(int characters) { limit_ = characters > 0 ? characters : 0; }
     int maxLength() const { return limit_; }
+    /// \brief Whether typing and pasting take only the characters Windows-1251 holds: for boxes
+    /// whose text goes into a file of that code page, where any other would become "?".
+    void setCp1251Only(bool only) { cp1251Only_ = only; }
+    bool cp1251Only() const { return cp1251Only_; }
     /// \brief Pastes the clipboard's text, cut to the room the limit leaves.
     void paste();
     /// \brief "CARETPOS": the number of characters before the caret.
@@ -46,12 +54,15 @@ class TextBox : public QLineEdit
     void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
-    /// The part of `incoming` that fits when it replaces `replaced` characters of the text.
-    QString fitted(const QString& incoming, qsizetype replaced) const;
+    /// What the box takes of `incoming` when it replaces `replaced` characters of the text: the
+    /// characters the box may hold, as many as fit.
+    QString accepted(const QString& incoming, qsizetype replaced) const;
+    bool filtersInput() const { return limit_ > 0 || cp1251Only_; }
     void pasteFrom(QClipboard::Mode mode);
 
     std::function<void()> gotFocusAction_;
     int limit_ = 0;
+    bool cp1251Only_ = false;
 };
 
 /// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
@@ -59,13 +70,16 @@ class TextBox : public QLineEdit
 /// masked numeric boxes: while the box shows its laid-out number, a digit, sign or point typed with
 /// the caret at the start begins a new number; a point typed where the text has one already moves
 /// the caret to the decimals. The box takes no more digits before and after the point than the mask
-/// has positions, and a minus sign, only first, takes one of the positions before it. Leaving the
-/// box lays its text out by the mask again. A click that gives the box the focus runs the got-focus
-/// action after the click has placed the caret, so that the action has the last word.
+/// has positions, and a minus sign, only first, takes one of the positions before it. A decimal
+/// comma is the point. The point belongs to the mask: Backspace, Delete and the other deleting keys
+/// never remove it; next to it the caret steps over it, and the digits keep their sides. A paste or
+/// a drop types its characters, as their keys would. Leaving the box lays its text out by the mask
+/// again. A click that gives the box the focus runs the got-focus action after the click has placed
+/// the caret, so that the action has the last word.
 class MaskedBox : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(double value READ value WRITE setValue USER true)
+    Q_PROPERTY(curvix::DECNUM value READ value WRITE setValue USER true)
   public:
     explicit MaskedBox(QWidget* parent = nullptr);
 
@@ -74,10 +88,15 @@ class MaskedBox : public QLineEdit
     QString mask() const { return mask_; }
 
     /// \brief "Value": of the text only digits, the point and the minus sign count; that is read as a
-    /// number, laid out by the mask and read again: the number the box shows, to the mask's decimals.
-    double value() const;
+    /// number, laid out by the mask and read again: the number the box shows, with the mask's
+    /// decimals (an integer for a mask without a point). Every reader of the box reads this.
+    DECNUM value() const;
     /// \brief Shows the number laid out by the mask.
-    void setValue(double value);
+    void setValue(const DECNUM& value);
+    void setValue(double value) { setValue(DECNUM::fromDouble(value)); }
+
+    /// \brief Types the clipboard's text, as the keys of its characters would.
+    void paste();
 
     void setTextColor(const QColor& color);
     /// \brief Runs the action each time the box gets the keyboard focus; replaces the previous one.
@@ -88,9 +107,17 @@ class MaskedBox : public QLineEdit
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
     void runGotFocusAction();
+    /// Types the characters of a pasted or dropped text, without the blanks and line breaks around it.
+    void typeText(const QString& text);
+    void typeCharacter(QChar c);
+    /// After the line edit removed characters from `before`, puts the point back where it stood.
+    void keepPoint(const QString& before);
 
     QString mask_ = "99999.99";
     std::function<void()> gotFocusAction_;

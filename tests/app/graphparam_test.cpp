@@ -272,6 +272,7 @@ TEST_F(ParamDialog, ControlsComeInTheirOrderWithTheListsItemsAndTheOptionsSideBy
     EXPECT_EQ(items, (QStringList{"bmp", "jpg", "png", "gif"}));
     EXPECT_FALSE(built.cboMime->isEditable());
     EXPECT_EQ(built.txtFName->maxLength(), 255);
+    EXPECT_TRUE(built.txtFName->cp1251Only()) << "the stem names the Windows-1251 page";
     ASSERT_EQ(built.rgUg->optionCount(), 2);
     const QWidget* degrees = built.rgUg->option(1);
     const QWidget* radians = built.rgUg->option(2);

@@ -292,6 +292,7 @@ TEST(FormulaRequest, AsksWithTheOneTextRowOfTheListDialog)
         EXPECT_EQ(r.buttons, (std::vector<std::string>{"Ok", "Отмена"}));
         EXPECT_EQ(r.scale, 1.5);
         EXPECT_EQ(r.variables, nullptr);
+        EXPECT_TRUE(r.cp1251Only) << "the list's file is Windows-1251";
     }
 }
 

@@ -328,6 +328,60 @@ TEST_F(MainWindow, NumericBoxesShowTheirStartValuesByTheirMasks)
     }
 }
 
+// What the plot command reads is the number the box shows, after the keys a user presses: the point
+// stays where the mask has it, a comma is the point, and a paste types what it holds.
+TEST_F(MainWindow, BoundAndStepBoxesReadTheNumberTheyShow)
+{
+    const struct {
+        const char* name;
+        std::function<void(QWidget*)> keys;
+        const char* value;
+    } cases[] = {
+        {"txtDia1",
+         [](QWidget* box) {
+             QTest::keyClicks(box, "12");
+             QTest::keyClick(box, Qt::Key_End);
+             QTest::keyClick(box, Qt::Key_Left);
+             QTest::keyClick(box, Qt::Key_Left);
+             QTest::keyClick(box, Qt::Key_Backspace);
+         },
+         "12.00"},
+        {"txtDia2", [](QWidget* box) { QTest::keyClicks(box, "3,5"); }, "3.50"},
+        {"txtStep",
+         [](QWidget* box) {
+             QApplication::clipboard()->setText("0,25");
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         },
+         "0.25"},
+        {"txtDia1",
+         [](QWidget* box) {
+             QApplication::clipboard()->setText("42");
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         },
+         "42.00"},
+    };
+    for (const auto& c : cases) {
+        auto* box = control<kit::MaskedBox>(c.name);
+        focus(c.name);
+        c.keys(box);
+        focus("Grid1");
+        const DECNUM v = numericBoxValue(*box);
+        EXPECT_EQ(DNTEXT(v), c.value) << c.name;
+        EXPECT_EQ(v.decimals, 2u) << c.name;
+    }
+}
+
+TEST_F(MainWindow, FormulaFieldsTakeOnlyWhatWindows1251Holds)
+{
+    for (const char* name : {"txtCalc1", "txtCalc2"}) {
+        auto* field = control<kit::TextBox>(name);
+        focus(name);
+        QApplication::clipboard()->setText(QString::fromUtf8("x中+Ж"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->value(), QString::fromUtf8("x+Ж")) << name;
+    }
+}
+
 TEST_F(MainWindow, NumericBoxPutsTheCaretAtItsStartOnFocus)
 {
     for (const char* name : {"txtDia1", "txtDia2", "txtStep"}) {

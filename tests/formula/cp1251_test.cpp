@@ -55,5 +55,42 @@ TEST(Cp1251, EveryByteComesBackUnchanged)
     EXPECT_EQ(utf8ToCp1251(utf8), all);
 }
 
+// The boxes that refuse what the file cannot hold and the writer that puts "?" read one table.
+TEST(Cp1251, HoldsExactlyTheCharactersItWritesAsTheirOwnByte)
+{
+    int held = 0;
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string utf8;
+        if (cp < 0x80) {
+            utf8 += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (cp >> 6));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (cp >> 12));
+            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        const bool writtenAsItself = cp == '?' || utf8ToCp1251(utf8) != "?";
+        EXPECT_EQ(cp1251Holds(cp), writtenAsItself) << std::hex << static_cast<unsigned>(cp);
+        held += cp1251Holds(cp) ? 1 : 0;
+    }
+    EXPECT_EQ(held, 256) << "one character for each byte";
+}
+
+TEST(Cp1251, HoldsRussianAndTheFormulaCharactersButNotOthers)
+{
+    const struct {
+        char32_t cp;
+        bool held;
+    } rows[] = {{U'x', true},  {U'^', true},       {U'Ж', true},   {U'ё', true},    {U'№', true},
+                {U'€', true},  {U'\u0098', true},  {U'中', false}, {U'π', false},   {U'ü', false},
+                {U'²', false}, {U'\u0099', false}, {U'😀', false},  {0xD800, false}, {0x110000, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(cp1251Holds(row.cp), row.held) << std::hex << static_cast<unsigned>(row.cp);
+}
+
 } // namespace
 } // namespace curvix

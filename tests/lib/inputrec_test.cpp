@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -498,6 +500,12 @@ const ResultCase kResults[] = {
     {"numberTyped", DECNUM::fromDouble(0), std::string("99999.99"), typeInto("42.1"), "num:42.10/2"},
     {"numberWholeMask", DECNUM::fromDouble(7.6), std::string("999"), {}, "int:8/0"},
     {"textTyped", std::string("a"), 0.0, typeInto("Sin(x)*2"), "text:Sin(x)*2"},
+    // The formula list's dialog hands back an entry of any length whole.
+    {"textSetWholeBeyondTheLineEditsOwnLimit",
+     std::string(40000, 'x'),
+     100.0,
+     {},
+     "text:" + std::string(40000, 'x')},
     // The limit stops typing; a longer starting value stays whole.
     {"textSetWhole", std::string(300, 'x'), 50.0, {}, "text:" + std::string(300, 'x')},
     {"textTypedStopsAt255", std::string(254, 'x'), 50.0,
@@ -535,6 +543,116 @@ const ResultCase kResults[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, InputRecResult, ::testing::ValuesIn(kResults),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST(InputRecResult, TextRowsTakeOnlyWhatWindows1251HoldsWhenAsked)
+{
+    for (const bool only : {true, false}) {
+        InputRecRequest request = oneRow(std::string(), 100.0);
+        request.cp1251Only = only;
+        const auto result = run(request, [](Window* win) {
+            QWidget* box = need(win, "Control_01");
+            box->setFocus();
+            for (const QChar c : QString::fromUtf8("a中б")) { // keys QTest cannot name
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(box, &key);
+            }
+            QApplication::clipboard()->setText(QString::fromUtf8("中c"));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            press(win, "BUTTON_1");
+        });
+        ASSERT_EQ(result.size(), 1u);
+        EXPECT_EQ(describe(result[0]), only ? "text:aбc" : "text:a中б中c");
+    }
+}
+
+// ---- number rows: the number the box shows, for every mask --------------------------------
+
+struct NumberMask {
+    int digits;   // positions before the point
+    int decimals; // after it; 0: a mask without a point
+    std::string text() const
+    {
+        return std::string(static_cast<std::size_t>(digits), '9') +
+               (decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '9') : "");
+    }
+};
+
+void PrintTo(const NumberMask& m, std::ostream* os)
+{
+    *os << m.text();
+}
+
+// Masks of integers up to 18 digits, the most a 64-bit integer holds, and of decimals up to the 15
+// significant digits a double keeps.
+std::vector<NumberMask> numberMasks()
+{
+    std::vector<NumberMask> masks;
+    for (int digits = 1; digits <= 18; ++digits)
+        masks.push_back({digits, 0});
+    for (int decimals = 1; decimals <= 6; ++decimals)
+        for (int digits = 1; digits + decimals <= 15 && digits <= 12; ++digits)
+            masks.push_back({digits, decimals});
+    return masks;
+}
+
+// Values that fit a mask, as their texts: the largest, the smallest step, a power of ten and 12 times
+// one (whose shortest double texts are "1e+05", "1e-05", "1.2e+07"...), and the most negative.
+std::vector<std::string> valuesFitting(const NumberMask& m)
+{
+    const auto repeat = [](int count, char c) { return std::string(static_cast<std::size_t>(count), c); };
+    const std::string decimals = m.decimals > 0 ? "." + repeat(m.decimals, '0') : "";
+    std::vector<std::string> values{repeat(m.digits, '9') +
+                                        (m.decimals > 0 ? "." + repeat(m.decimals, '9') : ""),
+                                    "1" + repeat(m.digits - 1, '0') + decimals};
+    if (m.decimals > 0)
+        values.push_back("0." + repeat(m.decimals - 1, '0') + "1");
+    else
+        values.push_back("1");
+    if (m.digits >= 2) {
+        values.push_back("12" + repeat(m.digits - 2, '0') + decimals);
+        values.push_back("-" + repeat(m.digits - 1, '9') +
+                         (m.decimals > 0 ? "." + repeat(m.decimals, '9') : ""));
+    }
+    return values;
+}
+
+class InputRecNumber : public ::testing::TestWithParam<NumberMask>
+{
+};
+
+// Each value twice: as the row's starting value, left as it is, and typed into a row over it.
+TEST_P(InputRecNumber, ConfirmGivesTheNumberTheBoxShowsWithTheMasksDecimals)
+{
+    const NumberMask& mask = GetParam();
+    const std::vector<std::string> values = valuesFitting(mask);
+    InputRecRequest request;
+    request.title = "Ввод";
+    for (const std::string& value : values) {
+        for (const bool typed : {false, true}) {
+            request.captions.push_back(value);
+            request.values.push_back(typed ? DECNUM::fromInteger(0) : DNVAL(value));
+            request.formats.push_back(mask.text());
+        }
+    }
+    const auto result = run(request, [&](Window* win) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Control_%02d", static_cast<int>(2 * i + 2));
+            typeInto(values[i].c_str())(win, need(win, name));
+        }
+        press(win, "BUTTON_1");
+    });
+    ASSERT_EQ(result.size(), 2 * values.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const std::string expected =
+            (mask.decimals > 0 ? "num:" : "int:") + values[i / 2] + "/" + std::to_string(mask.decimals);
+        EXPECT_EQ(describe(result[i]), expected) << (i % 2 ? "typed" : "kept");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, InputRecNumber, ::testing::ValuesIn(numberMasks()), [](const auto& info) {
+    return std::to_string(info.param.digits) + "_" + std::to_string(info.param.decimals);
+});
 
 TEST(InputRecResult, TimeWithoutValueShowsTheCurrentTime)
 {

@@ -1,3 +1,4 @@
+#include "formula/decnum.h"
 #include "platform/kit/button.h"
 #include "platform/kit/choices.h"
 #include "platform/kit/grid.h"
@@ -183,7 +184,8 @@ const ValueKind kValueKinds[] = {
          b->setMask("999.99");
          return b;
      },
-     8.657, 8.66, [](QWidget* c) { return QVariant(as<MaskedBox>(c)->value()); }},
+     QVariant::fromValue(DECNUM::fromDouble(8.657, 3)), QVariant::fromValue(DNVAL("  8.66")),
+     [](QWidget* c) { return QVariant::fromValue(as<MaskedBox>(c)->value()); }},
     {"ComboBox",
      [](Window* w) {
          auto* c = w->add<ComboBox>("cboMime", kPlace);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_P(MaskValueTest, ValueIsTheNumberTheBoxShows)
     MaskedBox box;
     box.setMask(GetParam().mask);
     box.setText(GetParam().text);
-    EXPECT_DOUBLE_EQ(box.value(), GetParam().value) << GetParam().text;
+    EXPECT_DOUBLE_EQ(box.value().toDouble(), GetParam().value) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,8 +130,8 @@ TEST(MaskedBox, StartValuesShowLaidOut)
     step.setValue(0.1);
     EXPECT_EQ(bound.text(), "   -2.00");
     EXPECT_EQ(step.text(), "  0.10");
-    EXPECT_DOUBLE_EQ(bound.value(), -2.0);
-    EXPECT_DOUBLE_EQ(step.value(), 0.1);
+    EXPECT_DOUBLE_EQ(bound.value().toDouble(), -2.0);
+    EXPECT_DOUBLE_EQ(step.value().toDouble(), 0.1);
 }
 
 class MaskedBoxTyping : public ::testing::Test
@@ -163,7 +164,7 @@ TEST_F(MaskedBoxTyping, TypedNumberIsLaidOutWhenTheBoxLosesTheFocus)
 {
     box_->selectAll();
     QTest::keyClicks(box_, "1.5");
-    EXPECT_DOUBLE_EQ(box_->value(), 1.5);
+    EXPECT_DOUBLE_EQ(box_->value().toDouble(), 1.5);
     other_->setFocus();
     EXPECT_EQ(box_->text(), "  1.50");
 }
@@ -189,9 +190,12 @@ TEST_F(MaskedBoxTyping, NoMoreDigitsThanTheMaskHasPositions)
 struct EntryCase {
     const char* mask;
     double start;
-    const char* keys; // typed as they stand; '<' is Backspace, '>' Delete, '[' Home, ']' End, '*' select all
+    // Typed as they stand; '<' is Backspace, '>' Delete, '[' Home, ']' End, '(' Left, '{' Shift+Left,
+    // '*' select all, '^' Ctrl+V of `clipboard`.
+    const char* keys;
     const char* shown;
     double value;
+    const char* clipboard = "";
 };
 
 void PrintTo(const EntryCase& c, std::ostream* os)
@@ -206,6 +210,7 @@ class MaskedBoxEntry : public MaskedBoxTyping, public ::testing::WithParamInterf
 TEST_P(MaskedBoxEntry, TypedNumberReplacesTheShownOne)
 {
     const EntryCase& c = GetParam();
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
     box_->setMask(c.mask);
     box_->setValue(c.start);
     box_->setGotFocusAction([this] { box_->setCursorPosition(0); });
@@ -227,8 +232,17 @@ TEST_P(MaskedBoxEntry, TypedNumberReplacesTheShownOne)
         case ']':
             QTest::keyClick(box_, Qt::Key_End);
             break;
+        case '(':
+            QTest::keyClick(box_, Qt::Key_Left);
+            break;
+        case '{':
+            QTest::keyClick(box_, Qt::Key_Left, Qt::ShiftModifier);
+            break;
         case '*':
             box_->selectAll();
+            break;
+        case '^':
+            QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
             break;
         default:
             QTest::keyClicks(box_, QString(QChar(key)));
@@ -237,7 +251,7 @@ TEST_P(MaskedBoxEntry, TypedNumberReplacesTheShownOne)
     QTest::keyClick(box_, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), box_);
     EXPECT_EQ(box_->text().toStdString(), c.shown);
-    EXPECT_DOUBLE_EQ(box_->value(), c.value);
+    EXPECT_DOUBLE_EQ(box_->value().toDouble(), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,8 +269,58 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"99999.99", -2, "]<<5", "   -2.50", -2.5},     // the shown number edited at its end
         EntryCase{"99999.99", 2, "*-8", "   -8.00", -8.0},       // a selection is replaced
         EntryCase{"99999.99", 2, "", "    2.00", 2.0},           // nothing typed: nothing changes
-        EntryCase{"99999.99", 2, "123456", "12345.00", 12345.0},
-        EntryCase{"999.99", 0.1, "-", "  0.00", 0.0}));
+        EntryCase{"99999.99", 2, "123456", "12345.00", 12345.0}, EntryCase{"999.99", 0.1, "-", "  0.00", 0.0},
+        // The point belongs to the mask: next to it Backspace and Delete step over it.
+        EntryCase{"99999.99", 12, "]((<", "   12.00", 12.0},
+        EntryCase{"99999.99", 12.34, "]((<<", "    1.34", 1.34}, // over the point, then the digit before it
+        EntryCase{"99999.99", 12.34, "](((>", "   12.34", 12.34},
+        EntryCase{"99999.99", 12.34, "](((>>", "   12.40", 12.4},  // over the point, then the digit after it
+        EntryCase{"999.99", 1.5, "((((((((<>", "  1.50", 1.5},     // at the start Backspace does nothing
+        EntryCase{"99999.99", 12.34, "](({{{>", "    0.34", 0.34}, // a selection goes, its point stays
+        EntryCase{"99999.99", 12.34, "](({{{<", "    0.34", 0.34},
+        // A paste types its characters.
+        EntryCase{"99999.99", 42, "^", "   42.00", 42.0, "42"},
+        EntryCase{"99999.99", -2, "^", "   42.00", 42.0, "42"},
+        EntryCase{"99999.99", 2, "^", "   -7.25", -7.25, " -7.25\n"}, // without the blanks around it
+        EntryCase{"99999.99", 2, "^", "   12.00", 12.0, "1a2"},       // refused characters are left out
+        EntryCase{"99999.99", 2, "9^", "   98.00", 98.0, "8"},
+        EntryCase{"999.99", 0.1, "^", "123.45", 123.45, "123456.456"}, // no more than the mask holds
+        // A comma is the decimal point.
+        EntryCase{"99999.99", 2, "3,5", "    3.50", 3.5},
+        EntryCase{"99999.99", 2, "^", "    3.50", 3.5, "3,5"},
+        EntryCase{"99999.99", 2, "12,5[,7", "   12.75", 12.75}, EntryCase{"99999", 2, "3,5", "   35", 35.0}));
+
+// Whatever key deletes, the point stays where the mask has it.
+TEST_F(MaskedBoxTyping, NoDeletingKeyTakesThePoint)
+{
+    const struct {
+        int caret;
+        int selectFrom; // -1: no selection
+        QKeySequence::StandardKey key;
+    } cases[] = {
+        {6, -1, QKeySequence::DeleteStartOfWord},
+        {5, -1, QKeySequence::DeleteEndOfWord},
+        {4, -1, QKeySequence::DeleteEndOfLine},
+        {6, 3, QKeySequence::Cut},
+        {8, 0, QKeySequence::Delete},
+        {4, 7, QKeySequence::Backspace},
+    };
+    box_->setMask("99999.99");
+    for (const auto& c : cases) {
+        const QKeySequence sequence(c.key);
+        if (sequence.isEmpty())
+            continue; // no such key on this platform
+        box_->setValue(12.34);
+        if (c.selectFrom >= 0)
+            box_->setSelection(c.selectFrom, c.caret - c.selectFrom);
+        else
+            box_->setCursorPosition(c.caret);
+        const QKeyCombination combination = sequence[0];
+        QTest::keyClick(box_, combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(box_->text().count('.'), 1)
+            << box_->text().toStdString() << " after " << sequence.toString().toStdString();
+    }
+}
 
 TEST_F(MaskedBoxTyping, AClickThatGivesTheFocusLeavesTheCaretWhereTheGotFocusActionPutsIt)
 {
@@ -274,6 +338,76 @@ TEST_F(MaskedBoxTyping, AClickThatGivesTheFocusLeavesTheCaretWhereTheGotFocusAct
     box_->setFocus();
     QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(box_->width() - 3, box_->height() / 2));
     EXPECT_EQ(box_->cursorPosition(), box_->text().size());
+}
+
+// A paste right after the click that gave the focus does what typing does there: it begins a new
+// number, whatever the box showed.
+TEST_F(MaskedBoxTyping, APasteRightAfterTheFocusClickBeginsANewNumber)
+{
+    box_->setGotFocusAction([this] { box_->setCursorPosition(0); });
+    box_->setMask("99999.99");
+    for (const double shown : {42.0, -2.0}) {
+        box_->setValue(shown);
+        other_->setFocus();
+        QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(box_->width() - 5, box_->height() / 2));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box_);
+        QApplication::clipboard()->setText("42");
+        QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box_, Qt::Key_Tab);
+        EXPECT_EQ(box_->text(), "   42.00") << shown;
+        box_->setFocus();
+        QApplication::clipboard()->setText(",5");
+        box_->paste(); // the edit menu's way
+        EXPECT_EQ(box_->text(), ".5") << "the comma is the point";
+    }
+}
+
+TEST_F(MaskedBoxTyping, TextDroppedOrCommittedIsTypedToo)
+{
+    box_->setMask("99999.99");
+    box_->setValue(-2);
+    box_->setCursorPosition(0);
+    QInputMethodEvent commit;
+    commit.setCommitString("7,5");
+    QApplication::sendEvent(box_, &commit);
+    EXPECT_EQ(box_->text(), "7.5");
+    QMimeData data;
+    data.setText("1");
+    QDropEvent drop(QPointF(box_->width() - 2, box_->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    static_cast<QObject*>(box_)->event(&drop); // straight to the box: no drag is in progress
+    EXPECT_EQ(box_->text(), "7.51") << "at the place of the drop";
+}
+
+// The value is the DECNUM the box shows, whatever the mask: wide integers stay exact, and no
+// value passes through a text of another notation on its way.
+TEST(MaskedBox, ValueIsTheNumberShownForWideMasks)
+{
+    const struct {
+        const char* mask;
+        DECNUM start;
+        const char* value;
+        unsigned decimals;
+        bool integer;
+    } rows[] = {
+        {"999999999999999999", DECNUM::fromInteger(999999999999999999), "999999999999999999", 0, true},
+        {"999999999999999999", DECNUM::fromInteger(-99999999999999999), "-99999999999999999", 0, true},
+        {"999999", DECNUM::fromInteger(100000), "100000", 0, true},
+        {"999999", DECNUM::fromDouble(100000, 2), "100000", 0, true},
+        {"9.99999", DNVAL("0.00001"), "0.00001", 5, false},
+        {"99999999.99", DNVAL("12000000.00"), "12000000.00", 2, false},
+        {"9999999999999.99", DNVAL("9999999999999.99"), "9999999999999.99", 2, false},
+    };
+    for (const auto& row : rows) {
+        MaskedBox box;
+        box.setMask(row.mask);
+        box.setValue(row.start);
+        const DECNUM value = box.value();
+        EXPECT_EQ(DNTEXT(value), row.value) << row.mask;
+        EXPECT_EQ(value.decimals, row.decimals) << row.mask;
+        EXPECT_EQ(value.isInteger(), row.integer) << row.mask;
+    }
 }
 
 TEST_F(MaskedBoxTyping, GotFocusActionRuns)
@@ -446,6 +580,24 @@ TEST_F(TextBoxTyping, TextAnInputMethodCommitsIsCutToTheRoomLeft)
     EXPECT_EQ(other_->text().size(), 255);
 }
 
+// The line edit under the box would cut what the program sets at 32,767 characters.
+TEST_F(TextBoxTyping, TextSetByTheProgramStaysWholeHoweverLong)
+{
+    auto* box = static_cast<TextBox*>(other_);
+    for (const int length : {32767, 32768, 40000, 5 * 1024 * 1024}) {
+        box->setValue(QString(length, 'z'));
+        EXPECT_EQ(box->value().size(), length);
+        box->end(false);
+        QTest::keyClicks(box, "a");
+        EXPECT_EQ(box->value().size(), length) << "past the limit, typing is refused";
+    }
+    box->setMaxLength(0);
+    box->setValue(QString(40000, 'z'));
+    box->end(false);
+    QTest::keyClicks(box, "a");
+    EXPECT_EQ(box->value(), QString(40000, 'z') + "a") << "a box without a limit takes typing too";
+}
+
 TEST_F(TextBoxTyping, TextSetByTheProgramIsNotCut)
 {
     auto* box = static_cast<TextBox*>(other_);
@@ -549,6 +701,66 @@ TEST_F(TextBoxTyping, CaretPosCountsTheCharactersBeforeTheCaret)
     box->setCaretPos(3);
     EXPECT_EQ(box->caretPos(), 3);
     EXPECT_EQ(box->value(), "Абв(x)");
+}
+
+// ---- text box: only what Windows-1251 holds ---------------------------------------------------
+
+class TextBoxCodePage : public TextBoxTyping
+{
+  protected:
+    void SetUp() override
+    {
+        TextBoxTyping::SetUp();
+        box_ = static_cast<TextBox*>(other_);
+        box_->setCp1251Only(true);
+    }
+    TextBox* box_ = nullptr;
+};
+
+TEST_F(TextBoxCodePage, TypingAndPastingTakeOnlyWhatTheCodePageHolds)
+{
+    typeText(box_, QString::fromUtf8("x中+Ж😀ü1"));
+    EXPECT_EQ(box_->value(), QString::fromUtf8("x+Ж1"));
+    box_->clear();
+    QApplication::clipboard()->setText(QString::fromUtf8("sin(x)中·π№"));
+    QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№"));
+    box_->clear();
+    box_->paste();
+    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№")) << "the edit menu's way";
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("中文a"));
+    QApplication::sendEvent(box_, &commit);
+    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№a"));
+}
+
+TEST_F(TextBoxCodePage, DropsTakeOnlyWhatTheCodePageHolds)
+{
+    box_->setMaxLength(0);
+    QMimeData data;
+    data.setText(QString::fromUtf8("a中b"));
+    QDropEvent drop(QPointF(5, box_->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(box_)->event(&drop); // straight to the box: no drag is in progress
+    EXPECT_EQ(box_->value(), "ab");
+}
+
+TEST_F(TextBoxCodePage, TheLimitCountsWhatIsTaken)
+{
+    box_->setValue(QString(252, 'x'));
+    box_->end(false);
+    QApplication::clipboard()->setText(QString::fromUtf8("中a中b中cd"));
+    box_->paste();
+    EXPECT_EQ(box_->value(), QString(252, 'x') + "abc");
+}
+
+TEST_F(TextBoxCodePage, TextSetByTheProgramAndBoxesWithoutTheOptionTakeAnyCharacter)
+{
+    box_->setValue(QString::fromUtf8("中"));
+    EXPECT_EQ(box_->value(), QString::fromUtf8("中"));
+    box_->setCp1251Only(false);
+    box_->clear();
+    typeText(box_, QString::fromUtf8("x中"));
+    EXPECT_EQ(box_->value(), QString::fromUtf8("x中"));
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Keys typed through a virtual X server into the real program's bound box and formula field, each
+# plot read back from the exported page: Backspace and Delete next to the point of the lower bound
+# step over it, a paste right after the click that gave the focus begins a new number (also over a
+# negative one), a decimal comma is the point, typed or pasted, and formula field 1 refuses a
+# character that its Windows-1251 page cannot hold.
+#   boundboxes.sh <curvix binary> <closewindow binary>
+set -uo pipefail
+
+inside_x() { # <work folder> <closewindow binary>, run inside the virtual X server
+  local work=$1 closer=$2 app main exports=0
+  fail() { echo "FAIL: $*"; kill "$app" 2>/dev/null; exit 1; }
+
+  cd "$work"
+  "$work/curvix" & app=$!
+  for _ in $(seq 300); do
+    main=$(xdotool search --all --pid "$app" --name '^Curvix-QR \(v4\.2\)$' 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || fail "main window not found"
+
+  # A click at a point of the main window's client area (no window manager: no frame around it).
+  click() { xdotool mousemove --sync --window "$main" "$1" "$2" click 1; sleep 0.3; }
+  keys() { xdotool key --delay 100 "$@"; }
+  type() { xdotool type --delay 80 -- "$1"; }
+  # Closes the program's other visible window (the saved message) and gives the main window the
+  # keyboard back, which no window manager does here.
+  close_box() {
+    local box=""
+    for _ in $(seq 300); do
+      box=$(xdotool search --all --onlyvisible --pid "$app" --name '' 2>/dev/null | grep -vx "$main" | head -n 1)
+      [ -n "$box" ] && break
+      sleep 0.1
+    done
+    [ -n "$box" ] || fail "no saved message"
+    "$closer" "$box" || fail "cannot close the saved message"
+    sleep 0.3
+    xdotool windowfocus --sync "$main"
+  }
+  # Plots, exports, and checks the first x of the table and formula 1 on the page.
+  expect_plot() { # <first x> <formula 1> <what>
+    local page="$work/GRAPH/Graph.html"
+    [ "$exports" -gt 0 ] && page="$work/GRAPH/Graph_$exports.html"
+    exports=$((exports + 1))
+    click 736 582
+    click 887 582
+    for _ in $(seq 300); do
+      grep -aqF '</HTML>' "$page" 2>/dev/null && break
+      sleep 0.1
+    done
+    [ -f "$page" ] || fail "$3: no page (the plot was refused)"
+    grep -aqF "<td  width=\"40\" align=\"center\">1</td><td  width=\"50\" align=\"Center\">$1</td>" "$page" ||
+      fail "$3: the plot does not start at $1: $(grep -a -m 1 'class="tblr"' "$page")"
+    grep -aqF "<td  width=\"270\" align=\"center\">$2</td>" "$page" || fail "$3: formula 1 is not $2"
+    close_box
+  }
+  # Puts a text on the clipboard through formula field 2, which is emptied again.
+  clip() { click 150 542; type "$1"; keys ctrl+a ctrl+c ctrl+a BackSpace; }
+
+  click 150 512; type 'x中+1'
+  click 375 582; type '60'; keys Tab
+  click 235 582; type '12'; keys Tab
+  click 235 582; keys End Left Left BackSpace Tab
+  expect_plot 12.0 x+1 "Backspace after the point"
+  click 235 582; type '12.5'; keys Tab
+  click 235 582; keys End Left Left Left Delete Delete Tab
+  expect_plot 12.0 x+1 "Delete before the point"
+  clip 42
+  click 235 582; keys ctrl+v Tab
+  expect_plot 42.0 x+1 "paste over 12.00"
+  click 235 582; type '-5'; keys Tab
+  click 235 582; keys ctrl+v Tab
+  expect_plot 42.0 x+1 "paste over -5.00"
+  click 235 582; type '3,5'; keys Tab
+  expect_plot 3.5 x+1 "a typed comma"
+  clip '7,25'
+  click 235 582; keys ctrl+v Tab
+  expect_plot 7.3 x+1 "a pasted comma" # the table shows x with the step's one decimal
+
+  "$closer" "$main" || fail "cannot close the main window"
+  wait "$app"
+  echo "bound box test passed"
+}
+if [ "${1:-}" = --inside-x ]; then
+  inside_x "$2" "$3"
+  exit
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$1" "$work/curvix"
+closer=$(realpath "$2")
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer"
