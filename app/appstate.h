@@ -59,9 +59,6 @@ inline constexpr const char* kOutputFolderName = "GRAPH";
 /// after the last (56 bytes).
 inline constexpr const char* kSampleFormulas = "Abs(Abs(x^2-2x)-3)\r\nx^3-3x^2+4\r\nSin(x)+Sin(x/2)+Sin(x/4)";
 
-/// \brief The folder of an executable's full path, without a final separator ("" for the root).
-std::string folderOfExecutable(const std::string& executablePath);
-
 struct AppState {
     // ---- identity and window colours (created first) ---------------------------------
     std::string PATHAPP; ///< the executable's folder, no final "/"
