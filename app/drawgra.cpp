@@ -1,6 +1,5 @@
 #include "app/drawgra.h"
 
-#include "app/wingra.h"
 #include "formula/formulaeval.h"
 #include "formula/mathfun.h"
 #include "lib/inrec.h"

@@ -4,7 +4,7 @@
 // series, and the render. The core touches no widget, so tests and benchmarks call it directly.
 
 #include "app/appstate.h"
-#include "app/wingra.h"
+#include "app/wingracontrols.h"
 #include "formula/decnum.h"
 #include "formula/mathfun.h"
 #include "formula/transfun.h"

@@ -1,7 +1,6 @@
 #include "app/movepoint.h"
 
 #include "app/drawgra.h"
-#include "app/wingra.h"
 #include "platform/kit/kit.h"
 
 #include <cmath>
