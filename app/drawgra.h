@@ -25,9 +25,6 @@ inline constexpr const char* kBadRangeMessage = "Неверно выбран д�
 inline constexpr const char* kBadStepMessage = "Неверно выбран шаг";
 inline constexpr const char* kTooManyStepsMessage = "Слишком большой диапазон";
 
-/// Size of the graph picture.
-inline constexpr int kGraphWidth = 640;
-inline constexpr int kGraphHeight = 480;
 /// The colour of the scale-only series (the renderer never draws it).
 inline constexpr Rgb kScaleSeriesColour{128, 128, 128};
 

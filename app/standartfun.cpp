@@ -1,5 +1,6 @@
 #include "app/standartfun.h"
 
+#include "formula/blanks.h"
 #include "platform/kit/kit.h"
 
 #include <QColor>
@@ -50,7 +51,7 @@ class RightButtonKeepsSelection : public QObject
 bool isBlank(const QString& text)
 {
     return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+                       [](QChar c) { return c.unicode() < 0x80 && isBlankCharacter(c.toLatin1()); });
 }
 
 kit::Label* addTextLabel(kit::Window* w, const char* name, int column, int row, const QString& text)

@@ -173,7 +173,8 @@ WinGraControls buildWinGra(AppState& state)
     kit::Window* w = kit::Window::define(definition);
     c.window = w;
 
-    c.GraphArea = w->add<kit::Picture>(wingra::GraphArea, QRect(10, 10, 640, 480));
+    c.GraphArea = w->add<kit::Picture>(
+        wingra::GraphArea, QRect(kGraphAreaColumn, kGraphAreaRow, kGraphAreaWidth, kGraphAreaHeight));
     c.GraphArea->setPicture(kTitlePicture);
 
     addLabel(w, wingra::lblL1, QRect(660, 10, 303, 1))->setBackgroundColor(kGrey);

@@ -19,6 +19,13 @@ class TextBox;
 class Window;
 } // namespace kit
 
+/// The graph area of WinGra: where a plot's picture stands in the window's client area, and its
+/// size, which is the size every plot is drawn at.
+inline constexpr int kGraphAreaRow = 10;
+inline constexpr int kGraphAreaColumn = 10;
+inline constexpr int kGraphAreaWidth = 640;
+inline constexpr int kGraphAreaHeight = 480;
+
 /// WinGra and the controls its commands work with. Every pointer is set: the window owns the
 /// controls, and the struct is valid while the window lives.
 struct WinGraControls {

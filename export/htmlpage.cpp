@@ -1,5 +1,7 @@
 #include "export/htmlpage.h"
 
+#include "formula/blanks.h"
+
 #include <algorithm>
 
 namespace curvix
@@ -39,8 +41,7 @@ const std::array<std::string, 4> kAligns = {"\"center\"", "\"Center\"", "\"cente
 
 bool isEmptyText(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return isBlankText(text);
 }
 
 std::string_view orDash(std::string_view text)

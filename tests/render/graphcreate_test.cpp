@@ -55,6 +55,8 @@ GraphRequest request(std::vector<GraphSeries> series, std::vector<std::string> l
                      std::array<std::string, 2> titles = {"", ""})
 {
     GraphRequest r;
+    r.width = 640;
+    r.height = 480;
     r.titles = std::move(titles);
     r.titleColours = {kSeries1, kSeries2};
     r.series = std::move(series);
