@@ -62,7 +62,7 @@ WinParamControls buildWinParam(AppState& state)
     definition.width = 560;
     definition.height = 170;
     definition.frame = kit::Frame::Caption;
-    definition.background = QColor(state.ACLR[0].red, state.ACLR[0].green, state.ACLR[0].blue);
+    definition.background = toQColor(state.ACLR[0]);
     definition.font = kit::font("Arial", 10);
 
     WinParamControls c;

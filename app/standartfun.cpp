@@ -136,7 +136,7 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
     definition.width = 475;
     definition.height = 350;
     definition.frame = kit::Frame::Caption;
-    definition.background = QColor(background.red, background.green, background.blue);
+    definition.background = toQColor(background);
     definition.font = kit::font("Arial", 10);
 
     WinFunControls c;

@@ -52,8 +52,7 @@ void createOutputFolderWhenMissing(const std::string& folder)
 
 void handOverWindowColours(const AppState& state)
 {
-    const auto color = [](const Rgb& c) { return QColor(c.red, c.green, c.blue); };
-    setDialogColours({color(state.ACLR[0]), color(state.ACLR[1]), color(state.ACLR[2])});
+    setDialogColours({toQColor(state.ACLR[0]), toQColor(state.ACLR[1]), toQColor(state.ACLR[2])});
 }
 
 void prepareUserFiles(const AppState& state)

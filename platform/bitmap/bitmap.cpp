@@ -23,10 +23,15 @@ constexpr int kDotsPerMeter = 3780;
 // pixel of the picture changes when a line is cut so far outside.
 constexpr double kFar = 1 << 20;
 
+} // namespace
+
 QColor toQColor(Rgb c)
 {
     return QColor(std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255));
 }
+
+namespace
+{
 
 /// The whole pixel a coordinate lands on, or nothing for a coordinate that is not finite.
 std::optional<double> truncated(double coordinate)

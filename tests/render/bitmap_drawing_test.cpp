@@ -58,6 +58,14 @@ TEST(BitmapFromImage, CopiesAnyFormatAsRgb32)
     EXPECT_EQ(b.pixel(0, 0), (Rgb{10, 20, 30}));
 }
 
+TEST(BitmapColour, KeepsEachPartAndTakesAPartOutsideTheRangeAsItsNearestEnd)
+{
+    EXPECT_EQ(toQColor(Rgb{0, 124, 255}), QColor(0, 124, 255));
+    EXPECT_EQ(toQColor(Rgb{-1, 256, 1000}), QColor(0, 255, 255));
+    const Bitmap b = BT_BITMAPCREATENEW(1, 1, Rgb{300, -20, 64});
+    EXPECT_EQ(b.pixel(0, 0), (Rgb{255, 0, 64})) << "the pictures take the same colour";
+}
+
 TEST(BitmapRectangle, OutlineOfThePictureSizeLiesOnTheOutermostPixels)
 {
     Bitmap b = BT_BITMAPCREATENEW(640, 480, kRed);
