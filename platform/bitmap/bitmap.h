@@ -110,10 +110,4 @@ void BT_DELETEDC(DrawingContext& dc);
 /// \brief Frees the bitmap; it is empty afterwards.
 void BT_BITMAPRELEASE(Bitmap& bitmap);
 
-/// \brief The pixel height of a font of `pointSize` points on a 96-dots-per-inch screen.
-constexpr int fontPixelHeight(int pointSize)
-{
-    return pointSize * 96 / 72;
-}
-
 } // namespace curvix

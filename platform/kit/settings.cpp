@@ -225,7 +225,7 @@ QString resourcePath(const QString& name)
 QFont font(const QString& family, int points, bool bold, bool underline)
 {
     QFont f(installedFamily(family));
-    f.setPixelSize(pointsToPixels(points));
+    f.setPixelSize(controlFontPixels(points));
     f.setBold(bold);
     f.setUnderline(underline);
     return f;

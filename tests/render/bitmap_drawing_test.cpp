@@ -1,6 +1,7 @@
 // The bitmap layer's drawing: sizes, truncation of coordinates, flat colours, text boxes.
 
 #include "platform/bitmap/bitmap.h"
+#include "platform/bitmap/fontpixels.h"
 #include "tests/render/probe.h"
 
 #include <QFont>
@@ -193,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BitmapText, ArialResolvesToLiberationSansAtThePixelHeightOfThePoints)
 {
-    EXPECT_EQ(fontPixelHeight(8), 10);
-    EXPECT_EQ(fontPixelHeight(11), 14);
+    EXPECT_EQ(pictureFontPixels(8), 10);
+    EXPECT_EQ(pictureFontPixels(11), 14);
     QFont font("Arial");
-    font.setPixelSize(fontPixelHeight(11));
+    font.setPixelSize(pictureFontPixels(11));
     const QFontInfo info(font);
     EXPECT_EQ(info.family(), "Liberation Sans");
     EXPECT_EQ(info.pixelSize(), 14);
