@@ -7,6 +7,7 @@
 // own, so no test depends on what another one left behind.
 
 #include "export/htmlpage.h"
+#include "export/programidentity.h"
 #include "formula/decnum.h"
 // Rgb: one colour type for the state, the renderer and the bitmap layer.
 #include "platform/bitmap/bitmap.h"
@@ -45,9 +46,6 @@ inline constexpr int kAngleRadians = 2;
 /// The rows of `AGRID1` before the first plot.
 inline constexpr int kInitialGridRows = 1001;
 
-/// The application name and the version that the main window's caption shows.
-inline constexpr const char* kApplicationName = "Curvix-QR";
-inline constexpr const char* kVersion = "4.2";
 /// The maker's web-site address of the status bar's third item.
 inline constexpr const char* kWebAddress = "https://curvix.example.org";
 
@@ -62,8 +60,8 @@ inline constexpr const char* kSampleFormulas = "Abs(Abs(x^2-2x)-3)\r\nx^3-3x^2+4
 struct AppState {
     // ---- identity and window colours (created first) ---------------------------------
     std::string PATHAPP; ///< the executable's folder, no final "/"
-    std::string CNAMEAPP = kApplicationName;
-    std::string CVER = kVersion;
+    std::string CNAMEAPP{kProgramName};
+    std::string CVER{kProgramVersion};
     /// Window colours: [0] dialogs' background and message-box buttons, [1] main window and
     /// message box background, [2] frame and title strip of the captionless dialogs.
     std::array<Rgb, 3> ACLR{Rgb{220, 220, 224}, Rgb{210, 212, 216}, Rgb{128, 164, 196}};
