@@ -43,6 +43,18 @@ struct GraphParams {
 inline constexpr int kAngleDegrees = 1;
 inline constexpr int kAngleRadians = 2;
 
+/// The elements of the window colours `ACLR`, numbered from 1 like the program's other arrays
+/// (`APARGRA`), by name; the value is the element's index in the array.
+enum WindowColour : std::size_t {
+    /// element 1: background of the parameters dialog and the palette, face of the buttons of
+    /// the message box and the data-entry dialog
+    kFaceColour = 0,
+    /// element 2: background of the main window, the message box and the data-entry dialog
+    kBackgroundColour = 1,
+    /// element 3: frame and title strip of the captionless message box and data-entry dialog
+    kFrameColour = 2,
+};
+
 /// The rows of `AGRID1` before the first plot.
 inline constexpr int kInitialGridRows = 1001;
 
@@ -62,8 +74,7 @@ struct AppState {
     std::string PATHAPP; ///< the executable's folder, no final "/"
     std::string CNAMEAPP{kProgramName};
     std::string CVER{kProgramVersion};
-    /// Window colours: [0] dialogs' background and message-box buttons, [1] main window and
-    /// message box background, [2] frame and title strip of the captionless dialogs.
+    /// Window colours, elements 1 to 3, read by the names of WindowColour.
     std::array<Rgb, 3> ACLR{Rgb{220, 220, 224}, Rgb{210, 212, 216}, Rgb{128, 164, 196}};
 
     // ---- the rest, in the order of their creation ------------------------------------

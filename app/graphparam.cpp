@@ -62,7 +62,7 @@ WinParamControls buildWinParam(AppState& state)
     definition.width = 560;
     definition.height = 170;
     definition.frame = kit::Frame::Caption;
-    definition.background = toQColor(state.ACLR[0]);
+    definition.background = toQColor(state.ACLR[kFaceColour]);
     definition.font = kit::font("Arial", 10);
 
     WinParamControls c;

@@ -128,7 +128,7 @@ void INSERTSTR(const std::string& text, const InsertTarget& target)
 
 WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 {
-    const Rgb& background = state.ACLR[0];
+    const Rgb& background = state.ACLR[kFaceColour];
     kit::WindowDefinition definition;
     definition.name = kPaletteWindowName;
     definition.kind = kit::WindowKind::Modal;

@@ -52,7 +52,8 @@ void createOutputFolderWhenMissing(const std::string& folder)
 
 void handOverWindowColours(const AppState& state)
 {
-    setDialogColours({toQColor(state.ACLR[0]), toQColor(state.ACLR[1]), toQColor(state.ACLR[2])});
+    setDialogColours({toQColor(state.ACLR[kFaceColour]), toQColor(state.ACLR[kBackgroundColour]),
+                      toQColor(state.ACLR[kFrameColour])});
 }
 
 void prepareUserFiles(const AppState& state)

@@ -160,7 +160,7 @@ WinGraControls buildWinGra(AppState& state)
     definition.height = 655;
     definition.frame = kit::Frame::Caption;
     definition.minimizeBox = true;
-    definition.background = toQColor(state.ACLR[1]);
+    definition.background = toQColor(state.ACLR[kBackgroundColour]);
     definition.font = kit::font("Arial", 10);
     definition.icon = "MAIN";
 
@@ -208,7 +208,7 @@ WinGraControls buildWinGra(AppState& state)
     c.txtStep = addNumericBox(w, wingra::txtStep, QRect(485, 570, 80, 25), "999.99", 0.1,
                               QString::fromUtf8("Шаг изменения  аргумента"));
 
-    const QColor face = toQColor(state.ACLR[0]);
+    const QColor face = toQColor(state.ACLR[kFaceColour]);
     c.ButParam =
         addCommandButton(w, wingra::ButParam, 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", face);
     c.ButFun = addCommandButton(w, wingra::ButFun, 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", face);
