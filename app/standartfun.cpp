@@ -186,15 +186,15 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
     addButtonBlock(w, "butP_", kOtherColumn, kOtherCaptions, c.butP, insert);
 
     c.lbUg = addTextLabel(w, "lbUg", 50, 235, QString::fromUtf8("Режим вставки:"));
-    c.lbUg->setFont(kit::font("Arial", 10, false, true));
+    c.lbUg->setFont(kit::font("Arial", 10, {.underline = true}));
     c.lbUg->resize(c.lbUg->sizeHint());
 
     kit::RadioGroup* modes = w->add<kit::RadioGroup>("rgMod", QRect(170, 230, 250, 80));
     c.rgMod = modes;
-    modes->setOptions({QString::fromUtf8("С очисткой поля ввода"),
-                       QString::fromUtf8("В начало строки выражения "),
-                       QString::fromUtf8("В конец строки выражения"), QString::fromUtf8("В позицию курсора")},
-                      250, true, 20);
+    modes->setOptions(
+        {QString::fromUtf8("С очисткой поля ввода"), QString::fromUtf8("В начало строки выражения "),
+         QString::fromUtf8("В конец строки выражения"), QString::fromUtf8("В позицию курсора")},
+        {.optionWidth = 250, .direction = kit::OptionLayout::Direction::OneUnderTheOther, .spacing = 20});
     modes->setValue(state.APARGRA.insertMode);
     kit::setToolTip(modes, QString::fromUtf8("Режим вставки в поле ввода функции"));
     modes->setChangeAction([&state, modes] { state.APARGRA.insertMode = modes->value(); });

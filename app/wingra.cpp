@@ -36,7 +36,7 @@ kit::Label* addHeading(kit::Window* w, const char* name, int column, int width, 
                        const QColor& color)
 {
     kit::Label* label = addLabel(w, name, QRect(column, 11, width, 19), text);
-    label->setFont(kit::font("Arial", 10, true));
+    label->setFont(kit::font("Arial", 10, {.bold = true}));
     label->setTextColor(color);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -57,7 +57,7 @@ kit::Label* addFormulaCaption(kit::Window* w, const char* name, int row, const Q
                               const QColor& color)
 {
     kit::Label* caption = addLabel(w, name, QRect(60, row, 40, 24), text);
-    caption->setFont(kit::font("Arial", 12, true));
+    caption->setFont(kit::font("Arial", 12, {.bold = true}));
     caption->setTextColor(color);
     return caption;
 }
@@ -114,7 +114,7 @@ kit::Grid* addTable(kit::Window* w, AppState& state)
 kit::StatusBar* addStatusBar(kit::Window* w, const AppState& state)
 {
     auto* bar = w->add<kit::StatusBar>(wingra::StatusBar, QRect());
-    bar->setFont(kit::font("Verdana", 10, false, true));
+    bar->setFont(kit::font("Verdana", 10, {.underline = true}));
     bar->addItem(QString::fromUtf8(" F1 - Описание программы "), kRed, 300, openHelpFile);
     bar->addItem(QString(), QColor(0, 0, 0), 500);
     const QString address = QString::fromStdString(state.CWWW2);
