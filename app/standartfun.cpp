@@ -89,23 +89,37 @@ void addButtonBlock(kit::Window* w, const char* prefix, int startColumn,
 
 } // namespace
 
-QString insertedText(const QString& old, int caret, int mode, const QString& text)
+InsertionMode insertionModeOf(int element8)
 {
-    const int m = isBlank(old) ? 1 : mode;
+    switch (element8) {
+    case 2:
+        return InsertionMode::AtStart;
+    case 3:
+        return InsertionMode::AtEnd;
+    case 4:
+        return InsertionMode::AtCaret;
+    default:
+        return InsertionMode::Replace;
+    }
+}
+
+QString insertedText(const QString& old, int caret, InsertionMode mode, const QString& text)
+{
+    const InsertionMode m = isBlank(old) ? InsertionMode::Replace : mode;
     QString result;
     switch (m) {
-    case 2:
+    case InsertionMode::AtStart:
         result = text + ' ' + old;
         break;
-    case 3:
+    case InsertionMode::AtEnd:
         result = old + ' ' + text;
         break;
-    case 4: {
+    case InsertionMode::AtCaret: {
         const auto p = std::clamp<qsizetype>(caret, 0, old.size());
         result = old.left(p) + ' ' + text + ' ' + old.mid(p);
         break;
     }
-    default:
+    case InsertionMode::Replace:
         result = text;
         break;
     }
@@ -145,9 +159,10 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 
     // Read at the moment of the insertion: the mode may change while the palette is open.
     auto insert = [&state, fields, w](const std::string& text) {
-        INSERTSTR(text,
-                  InsertTarget{
-                      .fields = fields, .nfun = state.NFUN, .mode = state.APARGRA.insertMode, .palette = w});
+        INSERTSTR(text, InsertTarget{.fields = fields,
+                                     .nfun = state.NFUN,
+                                     .mode = insertionModeOf(state.APARGRA.insertMode),
+                                     .palette = w});
     };
 
     c.lblFun = addTextLabel(w, "lblFun", 20, 15, QString::fromUtf8("Пользовательские функции"));
