@@ -49,7 +49,8 @@ struct WinGraControls {
     kit::StatusBar* StatusBar = nullptr;
 };
 
-/// \brief "Value" of a numeric box: the number it shows, a DECNUM with 2 decimals.
+/// \brief "Value" of a numeric box: the number it shows, a DECNUM with its mask's 2 decimals, as
+/// the box itself reads it.
 DECNUM numericBoxValue(const kit::MaskedBox& box);
 
 } // namespace curvix
