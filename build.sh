@@ -49,7 +49,7 @@ case "$mode" in
       tail -n 2 "build-fuzz/$name.log"
     done
 
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVIX_WERROR=ON
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVIX_WERROR=ON -DCURVIX_BENCH=ON
     ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
     ;;
   *)

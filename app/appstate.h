@@ -7,6 +7,7 @@
 // own, so no test depends on what another one left behind.
 
 #include "export/htmlpage.h"
+#include "export/programidentity.h"
 #include "formula/decnum.h"
 // Rgb: one colour type for the state, the renderer and the bitmap layer.
 #include "platform/bitmap/bitmap.h"
@@ -42,12 +43,21 @@ struct GraphParams {
 inline constexpr int kAngleDegrees = 1;
 inline constexpr int kAngleRadians = 2;
 
+/// The elements of the window colours `ACLR`, numbered from 1 like the program's other arrays
+/// (`APARGRA`), by name; the value is the element's index in the array.
+enum WindowColour : std::size_t {
+    /// element 1: background of the parameters dialog and the palette, face of the buttons of
+    /// the message box and the data-entry dialog
+    kFaceColour = 0,
+    /// element 2: background of the main window, the message box and the data-entry dialog
+    kBackgroundColour = 1,
+    /// element 3: frame and title strip of the captionless message box and data-entry dialog
+    kFrameColour = 2,
+};
+
 /// The rows of `AGRID1` before the first plot.
 inline constexpr int kInitialGridRows = 1001;
 
-/// The application name and the version that the main window's caption shows.
-inline constexpr const char* kApplicationName = "Curvix-QR";
-inline constexpr const char* kVersion = "4.2";
 /// The maker's web-site address of the status bar's third item.
 inline constexpr const char* kWebAddress = "https://curvix.example.org";
 
@@ -59,16 +69,12 @@ inline constexpr const char* kOutputFolderName = "GRAPH";
 /// after the last (56 bytes).
 inline constexpr const char* kSampleFormulas = "Abs(Abs(x^2-2x)-3)\r\nx^3-3x^2+4\r\nSin(x)+Sin(x/2)+Sin(x/4)";
 
-/// \brief The folder of an executable's full path, without a final separator ("" for the root).
-std::string folderOfExecutable(const std::string& executablePath);
-
 struct AppState {
     // ---- identity and window colours (created first) ---------------------------------
     std::string PATHAPP; ///< the executable's folder, no final "/"
-    std::string CNAMEAPP = kApplicationName;
-    std::string CVER = kVersion;
-    /// Window colours: [0] dialogs' background and message-box buttons, [1] main window and
-    /// message box background, [2] frame and title strip of the captionless dialogs.
+    std::string CNAMEAPP{kProgramName};
+    std::string CVER{kProgramVersion};
+    /// Window colours, elements 1 to 3, read by the names of WindowColour.
     std::array<Rgb, 3> ACLR{Rgb{220, 220, 224}, Rgb{210, 212, 216}, Rgb{128, 164, 196}};
 
     // ---- the rest, in the order of their creation ------------------------------------

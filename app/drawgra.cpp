@@ -1,6 +1,6 @@
 #include "app/drawgra.h"
 
-#include "app/wingra.h"
+#include "formula/blanks.h"
 #include "formula/formulaeval.h"
 #include "formula/mathfun.h"
 #include "lib/inrec.h"
@@ -43,7 +43,7 @@ DECNUM scaleOnlyValue(const SampledPlot& s)
 
 bool formulaPresent(std::string_view text)
 {
-    return text.find_first_not_of(" \t\r\n") != std::string_view::npos;
+    return !isBlankText(text);
 }
 
 std::optional<CheckedPlot> checkPlotRequest(const PlotRequest& request, const std::string& cnameapp,
@@ -188,8 +188,8 @@ GraphRequest graphRequestFor(const CheckedPlot& plot, const SampledPlot& sampled
     GraphRequest request;
     request.titles = plot.titles;
     request.titleColours = seriesColours;
-    request.width = kGraphWidth;
-    request.height = kGraphHeight;
+    request.width = kGraphAreaWidth;
+    request.height = kGraphAreaHeight;
     request.series = sampled.series;
     request.xLabels = sampled.AYVAL;
     request.gridLines.horizontal = params.horizontalLines;

@@ -4,7 +4,7 @@
 // series, and the render. The core touches no widget, so tests and benchmarks call it directly.
 
 #include "app/appstate.h"
-#include "app/wingra.h"
+#include "app/wingracontrols.h"
 #include "formula/decnum.h"
 #include "formula/mathfun.h"
 #include "formula/transfun.h"
@@ -25,9 +25,6 @@ inline constexpr const char* kBadRangeMessage = "Неверно выбран д�
 inline constexpr const char* kBadStepMessage = "Неверно выбран шаг";
 inline constexpr const char* kTooManyStepsMessage = "Слишком большой диапазон";
 
-/// Size of the graph picture.
-inline constexpr int kGraphWidth = 640;
-inline constexpr int kGraphHeight = 480;
 /// The colour of the scale-only series (the renderer never draws it).
 inline constexpr Rgb kScaleSeriesColour{128, 128, 128};
 

@@ -3,6 +3,7 @@
 // labels included, then write the picture and the page. The capture needs the window, so it lives
 // here with the widgets; the export library itself writes files only.
 
+#include "app/wingracontrols.h"
 #include "export/exportrequest.h"
 #include "platform/bitmap/bitmap.h"
 
@@ -11,18 +12,12 @@ class QWidget;
 namespace curvix
 {
 
-/// Where the graph area lies in the main window's client area, and its size.
-inline constexpr int kGraphAreaRow = 10;
-inline constexpr int kGraphAreaColumn = 10;
-inline constexpr int kGraphAreaWidth = 640;
-inline constexpr int kGraphAreaHeight = 480;
-
 /// \brief A new bitmap holding what the window's client area shows in the rectangle at
 /// (row, column) of width x height pixels, child widgets included. Parts outside the window
 /// come out white. An empty bitmap for an empty rectangle.
 Bitmap BT_BITMAPCAPTURECLIENTAREA(QWidget& window, double row, double column, double width, double height);
 
-/// \brief Captures the 640 x 480 graph area of the window at row 10, column 10 as it shows it now,
+/// \brief Captures the graph area of the window (kGraphArea...) as it shows it now,
 /// then writes the picture and the page of the request (writeGraphExport).
 GraphExportResult exportGraphArea(QWidget& window, const GraphExportRequest& request);
 

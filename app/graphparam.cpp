@@ -62,7 +62,7 @@ WinParamControls buildWinParam(AppState& state)
     definition.width = 560;
     definition.height = 170;
     definition.frame = kit::Frame::Caption;
-    definition.background = QColor(state.ACLR[0].red, state.ACLR[0].green, state.ACLR[0].blue);
+    definition.background = toQColor(state.ACLR[kFaceColour]);
     definition.font = kit::font("Arial", 10);
 
     WinParamControls c;
@@ -111,8 +111,8 @@ WinParamControls buildWinParam(AppState& state)
 
     c.lbUg = addLabel(w, "lbUg", QRect(30, 100, 120, 24), "Углы тригонометрических функций:", true);
     c.rgUg = w->add<kit::RadioGroup>("rgUg", QRect(270, 95, 2 * kAngleOptionWidth, 25));
-    c.rgUg->setOptions({QString::fromUtf8("в градусах"), QString::fromUtf8("в радианах")}, kAngleOptionWidth,
-                       false, 0);
+    c.rgUg->setOptions({QString::fromUtf8("в градусах"), QString::fromUtf8("в радианах")},
+                       {.optionWidth = kAngleOptionWidth});
     c.rgUg->setValue(params.angleUnit);
     kit::setToolTip(c.rgUg, QString::fromUtf8("Для тригонометрических функций"));
     c.rgUg->setChangeAction([group = c.rgUg, &params] { params.angleUnit = group->value(); });

@@ -1,7 +1,6 @@
 #include "app/movepoint.h"
 
 #include "app/drawgra.h"
-#include "app/wingra.h"
 #include "platform/kit/kit.h"
 
 #include <cmath>
@@ -12,15 +11,14 @@ namespace curvix
 namespace
 {
 
-// The graph area's top-left corner in the window: picture pixels plus this are window pixels.
-constexpr int kGraphOffset = 10;
 constexpr int kLineTop = 50;
 constexpr int kLineHeight = 400;
 constexpr int kLabelGap = 2;
 constexpr int kLabelWidth = 40;
 constexpr int kLabelHeight = 15;
 
-// The kit takes whole pixels; the fraction of a position is dropped, toward zero.
+// The kit takes whole pixels; the fraction of a position is dropped, toward zero. Picture
+// pixels plus the graph area's corner (kGraphAreaRow, kGraphAreaColumn) are window pixels.
 int windowPixel(double picturePixel, int offset)
 {
     return static_cast<int>(std::trunc(picturePixel + offset));
@@ -39,7 +37,7 @@ std::optional<GraphPosition> samplePosition(const AppState& state, std::size_t s
 
 QRect valueLabel(const GraphPosition& p)
 {
-    return QRect(windowPixel(p.column, kGraphOffset + kLabelGap), windowPixel(p.row, kGraphOffset),
+    return QRect(windowPixel(p.column, kGraphAreaColumn + kLabelGap), windowPixel(p.row, kGraphAreaRow),
                  kLabelWidth, kLabelHeight);
 }
 
@@ -54,7 +52,7 @@ std::optional<MarkerPlacement> markerPlacement(int row, const GridRow& texts, co
         return std::nullopt;
 
     MarkerPlacement placement;
-    placement.line = QRect(windowPixel(first->column, kGraphOffset), kLineTop, 1, kLineHeight);
+    placement.line = QRect(windowPixel(first->column, kGraphAreaColumn), kLineTop, 1, kLineHeight);
     const bool plotted1 = formulaPresent(state.CEXPF1);
     const bool plotted2 = formulaPresent(state.CEXPF2);
     if (plotted1) {

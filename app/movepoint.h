@@ -2,7 +2,7 @@
 // The point marker: the red line and value labels at the sample of the selected table row.
 
 #include "app/appstate.h"
-#include "app/wingra.h"
+#include "app/wingracontrols.h"
 
 #include <QRect>
 #include <optional>

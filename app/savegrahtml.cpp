@@ -1,7 +1,6 @@
 #include "app/savegrahtml.h"
 
 #include "app/graphareaexport.h"
-#include "app/wingra.h"
 #include "lib/inrec.h"
 #include "platform/kit/grid.h"
 #include "platform/kit/window.h"

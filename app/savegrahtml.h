@@ -2,7 +2,7 @@
 // The export, the action of the main window's button ButSave.
 
 #include "app/appstate.h"
-#include "app/wingra.h"
+#include "app/wingracontrols.h"
 
 namespace curvix
 {

@@ -1,5 +1,6 @@
 #include "app/standartfun.h"
 
+#include "formula/blanks.h"
 #include "platform/kit/kit.h"
 
 #include <QColor>
@@ -50,7 +51,7 @@ class RightButtonKeepsSelection : public QObject
 bool isBlank(const QString& text)
 {
     return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+                       [](QChar c) { return c.unicode() < 0x80 && isBlankCharacter(c.toLatin1()); });
 }
 
 kit::Label* addTextLabel(kit::Window* w, const char* name, int column, int row, const QString& text)
@@ -88,23 +89,37 @@ void addButtonBlock(kit::Window* w, const char* prefix, int startColumn,
 
 } // namespace
 
-QString insertedText(const QString& old, int caret, int mode, const QString& text)
+InsertionMode insertionModeOf(int element8)
 {
-    const int m = isBlank(old) ? 1 : mode;
+    switch (element8) {
+    case 2:
+        return InsertionMode::AtStart;
+    case 3:
+        return InsertionMode::AtEnd;
+    case 4:
+        return InsertionMode::AtCaret;
+    default:
+        return InsertionMode::Replace;
+    }
+}
+
+QString insertedText(const QString& old, int caret, InsertionMode mode, const QString& text)
+{
+    const InsertionMode m = isBlank(old) ? InsertionMode::Replace : mode;
     QString result;
     switch (m) {
-    case 2:
+    case InsertionMode::AtStart:
         result = text + ' ' + old;
         break;
-    case 3:
+    case InsertionMode::AtEnd:
         result = old + ' ' + text;
         break;
-    case 4: {
+    case InsertionMode::AtCaret: {
         const auto p = std::clamp<qsizetype>(caret, 0, old.size());
         result = old.left(p) + ' ' + text + ' ' + old.mid(p);
         break;
     }
-    default:
+    case InsertionMode::Replace:
         result = text;
         break;
     }
@@ -127,7 +142,7 @@ void INSERTSTR(const std::string& text, const InsertTarget& target)
 
 WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 {
-    const Rgb& background = state.ACLR[0];
+    const Rgb& background = state.ACLR[kFaceColour];
     kit::WindowDefinition definition;
     definition.name = kPaletteWindowName;
     definition.kind = kit::WindowKind::Modal;
@@ -135,7 +150,7 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
     definition.width = 475;
     definition.height = 350;
     definition.frame = kit::Frame::Caption;
-    definition.background = QColor(background.red, background.green, background.blue);
+    definition.background = toQColor(background);
     definition.font = kit::font("Arial", 10);
 
     WinFunControls c;
@@ -144,9 +159,10 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 
     // Read at the moment of the insertion: the mode may change while the palette is open.
     auto insert = [&state, fields, w](const std::string& text) {
-        INSERTSTR(text,
-                  InsertTarget{
-                      .fields = fields, .nfun = state.NFUN, .mode = state.APARGRA.insertMode, .palette = w});
+        INSERTSTR(text, InsertTarget{.fields = fields,
+                                     .nfun = state.NFUN,
+                                     .mode = insertionModeOf(state.APARGRA.insertMode),
+                                     .palette = w});
     };
 
     c.lblFun = addTextLabel(w, "lblFun", 20, 15, QString::fromUtf8("Пользовательские функции"));
@@ -185,15 +201,15 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
     addButtonBlock(w, "butP_", kOtherColumn, kOtherCaptions, c.butP, insert);
 
     c.lbUg = addTextLabel(w, "lbUg", 50, 235, QString::fromUtf8("Режим вставки:"));
-    c.lbUg->setFont(kit::font("Arial", 10, false, true));
+    c.lbUg->setFont(kit::font("Arial", 10, {.underline = true}));
     c.lbUg->resize(c.lbUg->sizeHint());
 
     kit::RadioGroup* modes = w->add<kit::RadioGroup>("rgMod", QRect(170, 230, 250, 80));
     c.rgMod = modes;
-    modes->setOptions({QString::fromUtf8("С очисткой поля ввода"),
-                       QString::fromUtf8("В начало строки выражения "),
-                       QString::fromUtf8("В конец строки выражения"), QString::fromUtf8("В позицию курсора")},
-                      250, true, 20);
+    modes->setOptions(
+        {QString::fromUtf8("С очисткой поля ввода"), QString::fromUtf8("В начало строки выражения "),
+         QString::fromUtf8("В конец строки выражения"), QString::fromUtf8("В позицию курсора")},
+        {.optionWidth = 250, .direction = kit::OptionLayout::Direction::OneUnderTheOther, .spacing = 20});
     modes->setValue(state.APARGRA.insertMode);
     kit::setToolTip(modes, QString::fromUtf8("Режим вставки в поле ввода функции"));
     modes->setChangeAction([&state, modes] { state.APARGRA.insertMode = modes->value(); });

@@ -49,21 +49,33 @@ struct WinFunControls {
     kit::RadioGroup* rgMod = nullptr;
 };
 
+/// How the palette inserts into a formula field.
+enum class InsertionMode {
+    Replace, ///< the text replaces the field's
+    AtStart, ///< before the field's text, a blank between
+    AtEnd,   ///< after it, a blank between
+    AtCaret, ///< at the insertion point, a blank on each side
+};
+
+/// \brief The insertion mode of `APARGRA` element 8 (1 replace, 2 start, 3 end, 4 caret; any
+/// other number replaces), the one place those numbers are read.
+InsertionMode insertionModeOf(int element8);
+
 /// Where INSERTSTR puts its text.
 struct InsertTarget {
     FormulaFields fields;
-    int nfun = 1;                   ///< `NFUN`: 2 for txtCalc2, else txtCalc1
-    int mode = 1;                   ///< 1 replace, 2 at the start, 3 at the end, 4 at the caret
+    int nfun = 1; ///< `NFUN`: 2 for txtCalc2, else txtCalc1
+    InsertionMode mode = InsertionMode::Replace;
     kit::Window* palette = nullptr; ///< released once the text is in
 };
 
 /// \brief The field's new text when `text` goes into `old` by `mode`, `caret` characters standing
-/// before the insertion point of mode 4. A blank `old` (only blanks, TABs, CRs and LFs) is always
-/// replaced. The result has no trailing blanks, and a blank result is empty.
-QString insertedText(const QString& old, int caret, int mode, const QString& text);
+/// before the insertion point of InsertionMode::AtCaret. A blank `old` (only blanks, TABs, CRs and LFs) is
+/// always replaced. The result has no trailing blanks, and a blank result is empty.
+QString insertedText(const QString& old, int caret, InsertionMode mode, const QString& text);
 
 /// \brief `INSERTSTR`: puts the text into the field `NFUN` names, after the end of its selection (or
-/// at its caret) in mode 4, then releases the palette. A missing field receives nothing.
+/// at its caret) in InsertionMode::AtCaret, then releases the palette. A missing field receives nothing.
 void INSERTSTR(const std::string& text, const InsertTarget& target);
 
 /// \brief Builds WinFun over `state.AUSERF` (entry 1 selected, the insertion mode of

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/wingra.h"
+#include "formula/blanks.h"
 #include "lib/inrec.h"
 #include "platform/kit/kit.h"
 
@@ -15,7 +16,7 @@ namespace curvix
 
 bool argumentSwitchesDetailedReports(std::string_view argument)
 {
-    const auto first = argument.find_first_not_of(" \t\r\n");
+    const auto first = argument.find_first_not_of(kBlankCharacters);
     if (first == std::string_view::npos)
         return false;
     // Trailing blanks cannot change the first character, so only the leading ones matter.
@@ -51,8 +52,8 @@ void createOutputFolderWhenMissing(const std::string& folder)
 
 void handOverWindowColours(const AppState& state)
 {
-    const auto color = [](const Rgb& c) { return QColor(c.red, c.green, c.blue); };
-    setDialogColours({color(state.ACLR[0]), color(state.ACLR[1]), color(state.ACLR[2])});
+    setDialogColours({toQColor(state.ACLR[kFaceColour]), toQColor(state.ACLR[kBackgroundColour]),
+                      toQColor(state.ACLR[kFrameColour])});
 }
 
 void prepareUserFiles(const AppState& state)

@@ -1,5 +1,6 @@
 #include "app/userformulas.h"
 
+#include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
 #include "platform/bitmap/encoders.h"
@@ -20,12 +21,11 @@ namespace curvix
 namespace
 {
 
-constexpr std::string_view kLeadingSpace = " \t\r\n";
 constexpr char kEndOfFile = '\x1A';
 
 std::string_view trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(kLeadingSpace);
+    const auto first = text.find_first_not_of(kBlankCharacters);
     if (first == std::string_view::npos)
         return {};
     text.remove_prefix(first);
@@ -73,14 +73,14 @@ std::string trimFormula(std::string_view text)
 
 bool isBlankFormula(std::string_view text)
 {
-    return text.find_first_not_of(kLeadingSpace) == std::string_view::npos;
+    return isBlankText(text);
 }
 
 std::vector<std::string> splitFormulaList(std::string_view bytes)
 {
     if (!bytes.empty() && bytes.back() == kEndOfFile)
         bytes.remove_suffix(1);
-    const auto first = bytes.find_first_not_of(kLeadingSpace);
+    const auto first = bytes.find_first_not_of(kBlankCharacters);
     bytes = first == std::string_view::npos ? std::string_view() : bytes.substr(first);
     while (!bytes.empty() && bytes.back() == ' ')
         bytes.remove_suffix(1);

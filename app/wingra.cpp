@@ -17,11 +17,6 @@ namespace curvix
 namespace
 {
 
-QColor toColor(const Rgb& c)
-{
-    return QColor(c.red, c.green, c.blue);
-}
-
 const QColor kGrey(128, 128, 128);
 const QColor kDarkGrey(64, 64, 64);
 const QColor kRed(255, 0, 0);
@@ -41,7 +36,7 @@ kit::Label* addHeading(kit::Window* w, const char* name, int column, int width, 
                        const QColor& color)
 {
     kit::Label* label = addLabel(w, name, QRect(column, 11, width, 19), text);
-    label->setFont(kit::font("Arial", 10, true));
+    label->setFont(kit::font("Arial", 10, {.bold = true}));
     label->setTextColor(color);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -63,7 +58,7 @@ kit::Label* addFormulaCaption(kit::Window* w, const char* name, int row, const Q
                               const QColor& color)
 {
     kit::Label* caption = addLabel(w, name, QRect(60, row, 40, 24), text);
-    caption->setFont(kit::font("Arial", 12, true));
+    caption->setFont(kit::font("Arial", 12, {.bold = true}));
     caption->setTextColor(color);
     return caption;
 }
@@ -120,7 +115,7 @@ kit::Grid* addTable(kit::Window* w, AppState& state)
 kit::StatusBar* addStatusBar(kit::Window* w, const AppState& state)
 {
     auto* bar = w->add<kit::StatusBar>(wingra::StatusBar, QRect());
-    bar->setFont(kit::font("Verdana", 10, false, true));
+    bar->setFont(kit::font("Verdana", 10, {.underline = true}));
     bar->addItem(QString::fromUtf8(" F1 - Описание программы "), kRed, 300, openHelpFile);
     bar->addItem(QString(), QColor(0, 0, 0), 500);
     const QString address = QString::fromStdString(state.CWWW2);
@@ -166,7 +161,7 @@ WinGraControls buildWinGra(AppState& state)
     definition.height = 655;
     definition.frame = kit::Frame::Caption;
     definition.minimizeBox = true;
-    definition.background = toColor(state.ACLR[1]);
+    definition.background = toQColor(state.ACLR[kBackgroundColour]);
     definition.font = kit::font("Arial", 10);
     definition.icon = "MAIN";
 
@@ -174,14 +169,15 @@ WinGraControls buildWinGra(AppState& state)
     kit::Window* w = kit::Window::define(definition);
     c.window = w;
 
-    c.GraphArea = w->add<kit::Picture>(wingra::GraphArea, QRect(10, 10, 640, 480));
+    c.GraphArea = w->add<kit::Picture>(
+        wingra::GraphArea, QRect(kGraphAreaColumn, kGraphAreaRow, kGraphAreaWidth, kGraphAreaHeight));
     c.GraphArea->setPicture(kTitlePicture);
 
     addLabel(w, wingra::lblL1, QRect(660, 10, 303, 1))->setBackgroundColor(kGrey);
     addHeading(w, wingra::lblH1, 660, 51, QString::fromUtf8("№"), kGrey);
     addHeading(w, wingra::lblHX, 712, 70, "x", QColor(0, 0, 0));
-    addHeading(w, wingra::lblHY1, 783, 80, "Y1", toColor(state.ACLRGRA[0]));
-    addHeading(w, wingra::lblHY2, 864, 80, "Y2", toColor(state.ACLRGRA[1]));
+    addHeading(w, wingra::lblHY1, 783, 80, "Y1", toQColor(state.ACLRGRA[0]));
+    addHeading(w, wingra::lblHY2, 864, 80, "Y2", toQColor(state.ACLRGRA[1]));
     addHeading(w, wingra::lblH2, 945, 18, QString(), QColor(0, 0, 0));
 
     c.Grid1 = addTable(w, state);
@@ -191,11 +187,11 @@ WinGraControls buildWinGra(AppState& state)
     tableCaption->setTextColor(kDarkGrey);
     tableCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    c.L_Y1 = addFormulaCaption(w, wingra::L_Y1, 500, "Y1", toColor(state.ACLRGRA[0]));
-    c.txtCalc1 = addFormulaField(w, wingra::txtCalc1, 500, toColor(state.ACLRGRA[0]),
+    c.L_Y1 = addFormulaCaption(w, wingra::L_Y1, 500, "Y1", toQColor(state.ACLRGRA[0]));
+    c.txtCalc1 = addFormulaField(w, wingra::txtCalc1, 500, toQColor(state.ACLRGRA[0]),
                                  QString::fromUtf8("Ввод выражения функции 1"));
-    c.L_Y2 = addFormulaCaption(w, wingra::L_Y2, 530, "Y2", toColor(state.ACLRGRA[1]));
-    c.txtCalc2 = addFormulaField(w, wingra::txtCalc2, 530, toColor(state.ACLRGRA[1]),
+    c.L_Y2 = addFormulaCaption(w, wingra::L_Y2, 530, "Y2", toQColor(state.ACLRGRA[1]));
+    c.txtCalc2 = addFormulaField(w, wingra::txtCalc2, 530, toQColor(state.ACLRGRA[1]),
                                  QString::fromUtf8("Ввод выражения функции 2"));
 
     addLabel(w, wingra::Label_A1, QRect(125, 575, 120, 24), QString::fromUtf8("Интервал"))->fitToText();
@@ -213,7 +209,7 @@ WinGraControls buildWinGra(AppState& state)
     c.txtStep = addNumericBox(w, wingra::txtStep, QRect(485, 570, 80, 25), "999.99", 0.1,
                               QString::fromUtf8("Шаг изменения  аргумента"));
 
-    const QColor face = toColor(state.ACLR[0]);
+    const QColor face = toQColor(state.ACLR[kFaceColour]);
     c.ButParam =
         addCommandButton(w, wingra::ButParam, 661, 525, QString::fromUtf8("  Параметры"), "TOOLS24", face);
     c.ButFun = addCommandButton(w, wingra::ButFun, 812, 525, QString::fromUtf8("  Вставить"), "DOWN24", face);

@@ -43,6 +43,8 @@ void BM_GraphCreate(benchmark::State& state, bool writeFile)
     QTemporaryDir dir;
     const std::string file = dir.filePath("graph.bmp").toStdString();
     GraphRequest request;
+    request.width = 640;
+    request.height = 480;
     request.titles = {"Y1=Sin(x)+Sin(x/2)+Sin(x/4)", "Y2=x^3/40-x"};
     request.titleColours = {Rgb{0, 124, 0}, Rgb{0, 0, 148}};
     request.series = {

@@ -1,5 +1,8 @@
 #include "export/htmlpage.h"
 
+#include "export/programidentity.h"
+#include "formula/blanks.h"
+
 #include <algorithm>
 
 namespace curvix
@@ -8,10 +11,12 @@ namespace curvix
 namespace
 {
 
-// Every line ends with LF alone (no CR in the head, unlike the rows). 556 characters before the
-// replacement; "$IMGFILE" occurs once, on line 15. Lines 8 and 15 end with a blank.
-constexpr std::string_view kHead =
-    "<HTML><HEAD><TITLE> Curvix-QR</TITLE>\n"
+// The head is kTitleStart, the program's name and kHeadAfterName. Every line ends with LF alone
+// (no CR in the head, unlike the rows). 556 characters before the replacement; "$IMGFILE" occurs
+// once, on line 15. Lines 8 and 15 end with a blank.
+constexpr std::string_view kTitleStart = "<HTML><HEAD><TITLE> ";
+constexpr std::string_view kHeadAfterName =
+    "</TITLE>\n"
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=1251\">\n"
     "<STYLE>\n"
     ".tbl  {background: #ffffff; FONT-SIZE: 8pt;}\n"
@@ -39,8 +44,7 @@ const std::array<std::string, 4> kAligns = {"\"center\"", "\"Center\"", "\"cente
 
 bool isEmptyText(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return isBlankText(text);
 }
 
 std::string_view orDash(std::string_view text)
@@ -112,7 +116,7 @@ std::string escapeHtmlAttribute(std::string_view text)
 
 std::string valuesPageHead(std::string_view pictureFileName)
 {
-    std::string head(kHead);
+    std::string head = std::string(kTitleStart) + std::string(kProgramName) + std::string(kHeadAfterName);
     const std::string name = escapeHtmlAttribute(pictureFileName);
     // The name is substituted into the head alone, so "$IMGFILE" in a formula or a cell stays as typed.
     for (auto at = head.find(kPlaceholder); at != std::string::npos; at = head.find(kPlaceholder, at)) {

@@ -1,11 +1,13 @@
 #include "export/outputname.h"
 
+#include "formula/blanks.h"
+
 namespace curvix
 {
 
 std::string exportBaseName(std::string_view stem)
 {
-    const auto first = stem.find_first_not_of(" \t\r\n");
+    const auto first = stem.find_first_not_of(kBlankCharacters);
     if (first == std::string_view::npos)
         return std::string(kDefaultExportName);
     stem.remove_prefix(first);

@@ -1,5 +1,7 @@
 #include "formula/decnumtext.h"
 
+#include "formula/blanks.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -247,7 +249,7 @@ DECNUM DNVAL(std::string_view text)
 {
     const std::size_t length = text.size();
     std::size_t i = 0;
-    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+    while (i < length && isBlankCharacter(text[i]))
         ++i;
     bool negative = false;
     if (i < length && (text[i] == '-' || text[i] == '+')) {

@@ -111,7 +111,9 @@ bool CREATELINK(const QString& linkFile, const QString& target, const QString& t
     shortcut.windowStyle = kit::kShortcutNormalWindow;
     shortcut.iconFile = iconFile;
     shortcut.description = description;
-    shortcut.workingDirectory = kit::executableFolder();
+    // The root folder's text is empty (nothing to join a name to), but a working folder names it.
+    const QString folder = kit::executableFolder();
+    shortcut.workingDirectory = folder.isEmpty() ? QStringLiteral("/") : folder;
     return kit::saveShortcut(linkFile, shortcut);
 }
 

@@ -9,12 +9,13 @@
 namespace curvix
 {
 
-/// The colours of the library's dialogs: the application's window colours `ACLR`, in its order.
+/// The colours of the library's dialogs: the application's window colours `ACLR`, elements 1 to 3
+/// in their order.
 /// Start-up hands them over; until then they are invalid and the platform's own colours stand in.
 struct DialogColours {
-    QColor buttonFace; ///< `ACLR`[1]
-    QColor background; ///< `ACLR`[2]
-    QColor frame;      ///< `ACLR`[3]: title strip and frame of the captionless boxes
+    QColor buttonFace; ///< `ACLR` element 1
+    QColor background; ///< `ACLR` element 2
+    QColor frame;      ///< `ACLR` element 3: title strip and frame of the captionless boxes
 };
 
 /// \brief Sets the colours the library's dialogs use from now on (start-up hands `ACLR` over).

@@ -43,8 +43,8 @@ struct GraphRequest {
     std::array<std::string, 2> titles;
     /// Title 1 and title 2 are drawn in these, whatever the series colours are.
     std::array<Rgb, 2> titleColours{{{0, 0, 0}, {0, 0, 0}}};
-    int width = 640;
-    int height = 480;
+    int width = 0; ///< the picture's size in pixels, the caller's choice
+    int height = 0;
     /// Series 1 takes part in the scale and gets positions but is not drawn; the others are.
     std::vector<GraphSeries> series;
     /// One text per sample (at least two) or none.

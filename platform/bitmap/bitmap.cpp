@@ -1,5 +1,7 @@
 #include "platform/bitmap/bitmap.h"
 
+#include "platform/bitmap/fontpixels.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,18 +17,24 @@ namespace curvix
 namespace
 {
 
-// 96 dots per inch, the resolution the program's pictures are made for.
-constexpr int kDotsPerMeter = 3780;
+// The resolution the program's pictures are made for, in the unit of the files.
+constexpr int kDotsPerMeter = static_cast<int>(kScreenDpi / 0.0254 + 0.5);
+static_assert(kDotsPerMeter == 3780);
 
 // Coordinates beyond this distance from the picture are cut back before they reach the
 // painter: the rasteriser works in fixed point and cannot take arbitrary doubles, and no
 // pixel of the picture changes when a line is cut so far outside.
 constexpr double kFar = 1 << 20;
 
+} // namespace
+
 QColor toQColor(Rgb c)
 {
     return QColor(std::clamp(c.red, 0, 255), std::clamp(c.green, 0, 255), std::clamp(c.blue, 0, 255));
 }
+
+namespace
+{
 
 /// The whole pixel a coordinate lands on, or nothing for a coordinate that is not finite.
 std::optional<double> truncated(double coordinate)
@@ -194,7 +202,7 @@ void BT_DRAWTEXT(DrawingContext& dc, double row, double column, std::string_view
     if (!top || !left || !isNear(*top, *left))
         return;
     QFont font(QString::fromUtf8(fontName.data(), static_cast<qsizetype>(fontName.size())));
-    font.setPixelSize(std::max(fontPixelHeight(pointSize), 1));
+    font.setPixelSize(std::max(pictureFontPixels(pointSize), 1));
     font.setWeight(QFont::Normal);
     font.setItalic(false);
     // Flat colours only: a picture of the program's colours stays exact in a GIF palette.

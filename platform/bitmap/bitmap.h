@@ -6,6 +6,7 @@
 // Coordinates arrive as doubles, row first, and are truncated toward zero (437.9 -> 437,
 // -15.7 -> -15). Texts are UTF-8; drawing text needs a running QGuiApplication for its fonts.
 
+#include <QColor>
 #include <QImage>
 
 #include <memory>
@@ -23,6 +24,10 @@ struct Rgb {
     int blue = 0;
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
+
+/// \brief The colour for Qt's drawing and widgets; a part outside 0 to 255 is taken as the
+/// nearest of the two.
+QColor toQColor(Rgb c);
 
 /// An owned 24-bit picture. Moves, does not copy; an empty Bitmap holds no picture.
 class Bitmap
@@ -104,11 +109,5 @@ bool BT_BITMAPSAVEFILE(const Bitmap& bitmap, const std::string& fileName,
 void BT_DELETEDC(DrawingContext& dc);
 /// \brief Frees the bitmap; it is empty afterwards.
 void BT_BITMAPRELEASE(Bitmap& bitmap);
-
-/// \brief The pixel height of a font of `pointSize` points on a 96-dots-per-inch screen.
-constexpr int fontPixelHeight(int pointSize)
-{
-    return pointSize * 96 / 72;
-}
 
 } // namespace curvix

@@ -98,8 +98,11 @@ void RadioGroup::keepOneTabStop()
         b->setFocusPolicy(b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void RadioGroup::setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing)
+void RadioGroup::setOptions(const QStringList& texts, const OptionLayout& layout)
 {
+    const int optionWidth = layout.optionWidth;
+    const bool vertical = layout.direction == OptionLayout::Direction::OneUnderTheOther;
+    const int spacing = layout.spacing;
     for (QAbstractButton* b : group_->buttons()) {
         group_->removeButton(b);
         delete b;

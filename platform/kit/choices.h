@@ -65,15 +65,24 @@ class CheckBox : public QCheckBox
     std::function<void()> changeAction_;
 };
 
-/// Options laid out from the group's top-left corner, each optionWidth wide, in one row or one
-/// under the other `spacing` pixels apart.
+/// How a radio group lays its options out from its top-left corner.
+struct OptionLayout {
+    enum class Direction { InARow, OneUnderTheOther };
+    int optionWidth = 0; ///< the width of each option
+    Direction direction = Direction::InARow;
+    int spacing = 0; ///< one under the other: the distance from one option's top to the next
+};
+
+/// Options laid out by an OptionLayout: `setOptions(texts, {.optionWidth = 90})` in a row,
+/// `{.optionWidth = 250, .direction = OptionLayout::Direction::OneUnderTheOther, .spacing = 20}`
+/// in a column.
 class RadioGroup : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit RadioGroup(QWidget* parent = nullptr);
-    void setOptions(const QStringList& texts, int optionWidth, bool vertical, int spacing);
+    void setOptions(const QStringList& texts, const OptionLayout& layout);
     /// \brief "Value": the chosen option from 1, 0 when none.
     int value() const;
     void setValue(int option);

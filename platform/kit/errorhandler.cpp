@@ -152,11 +152,19 @@ void setExecutableFolder(const QString& folder)
     state().folder = folder;
 }
 
+QString folderOfExecutable(const QString& executablePath)
+{
+    const qsizetype slash = executablePath.lastIndexOf('/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    return executablePath.left(slash);
+}
+
 QString executableFolder()
 {
     if (!state().folder.isEmpty())
         return state().folder;
-    return QFileInfo(programPath()).absolutePath();
+    return folderOfExecutable(programPath());
 }
 
 QString htmlEscape(const QString& text)
@@ -195,8 +203,7 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
 
 bool appendErrorLog(const ErrorReport& report, ReportForm form)
 {
-    const QByteArray path =
-        QFile::encodeName(QDir(executableFolder()).filePath(QString::fromLatin1(kErrorLogName)));
+    const QByteArray path = QFile::encodeName(executableFolder() + '/' + QString::fromLatin1(kErrorLogName));
     // Only a regular file: a link is not followed (it could point anywhere the user can write),
     // and a FIFO or device must not keep the handler waiting in open() or write().
     const int fd =

@@ -20,8 +20,14 @@ enum class ReportForm {
 void setReportForm(ReportForm form);
 ReportForm reportForm();
 
-/// \brief The folder of the executable, where "ErrorLog.htm" goes; the running program's folder
-/// unless set (tests point it at a temporary folder).
+/// \brief The folder of an executable's full path, without a final separator: the empty text
+/// for an executable in the root folder, so that a file beside it is always the folder, "/" and
+/// its name; "." for a bare file name.
+QString folderOfExecutable(const QString& executablePath);
+
+/// \brief The folder of the executable (folderOfExecutable's rule), where "ErrorLog.htm" and the
+/// program's own files go; the running program's folder unless set (tests point it at a
+/// temporary folder).
 void setExecutableFolder(const QString& folder);
 QString executableFolder();
 

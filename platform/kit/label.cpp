@@ -38,7 +38,7 @@ void Label::setTextColor(const QColor& color)
 void Label::setFontSize(int points)
 {
     QFont f = font();
-    f.setPixelSize(pointsToPixels(points));
+    f.setPixelSize(controlFontPixels(points));
     setFont(f);
 }
 

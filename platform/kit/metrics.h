@@ -9,6 +9,9 @@
 // controls and status bar still fit (the lowest controls end at row 600, the status bar takes
 // kStatusBarHeight below them).
 
+// The controls' points to pixels (controlFontPixels) stand beside the pictures' rule.
+#include "platform/bitmap/fontpixels.h"
+
 namespace curvix::kit
 {
 
@@ -25,14 +28,5 @@ inline constexpr int kFrameExtraHeight = kCaptionHeight + 2 * kBorderWidth;
 inline constexpr int kStatusBarHeight = 22;
 /// A status-bar item other than the first is this much narrower than the width it asks for.
 inline constexpr int kStatusItemShrink = 8;
-
-/// Screen resolution that point sizes are converted at: a font of p points is p * 96 / 72 pixels.
-inline constexpr int kScreenDpi = 96;
-
-/// \brief The pixel height (em size) of a font of the given point size at kScreenDpi, rounded.
-constexpr int pointsToPixels(int points)
-{
-    return (points * kScreenDpi + 36) / 72;
-}
 
 } // namespace curvix::kit

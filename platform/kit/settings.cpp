@@ -222,12 +222,12 @@ QString resourcePath(const QString& name)
     return QStringLiteral(":/") + name;
 }
 
-QFont font(const QString& family, int points, bool bold, bool underline)
+QFont font(const QString& family, int points, FontStyle style)
 {
     QFont f(installedFamily(family));
-    f.setPixelSize(pointsToPixels(points));
-    f.setBold(bold);
-    f.setUnderline(underline);
+    f.setPixelSize(controlFontPixels(points));
+    f.setBold(style.bold);
+    f.setUnderline(style.underline);
     return f;
 }
 

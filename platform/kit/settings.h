@@ -52,9 +52,15 @@ QString defaultIcon();
 /// \brief The Qt resource path of an embedded resource by its name ("MAIN" -> ":/MAIN").
 QString resourcePath(const QString& name);
 
+/// The style of a kit font beside its family and size: `font("Arial", 10, {.bold = true})`.
+struct FontStyle {
+    bool bold = false;
+    bool underline = false;
+};
+
 /// \brief The kit's font: "Arial" and the other desktop names map to the installed metric-compatible
-/// families; the size is in points and becomes points * 96 / 72 pixels.
-QFont font(const QString& family, int points, bool bold = false, bool underline = false);
+/// families; the size is in points and becomes points * 96 / 72 pixels (controlFontPixels).
+QFont font(const QString& family, int points, FontStyle style = {});
 /// \brief The point size a font of font() was made with (pixel size back to points).
 int fontPoints(const QFont& font);
 

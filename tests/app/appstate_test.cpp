@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "platform/kit/errorhandler.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ class AppPaths : public ::testing::TestWithParam<PathCase>
 TEST_P(AppPaths, FilesLieBesideTheExecutable)
 {
     const PathCase& c = GetParam();
-    const AppState state = AppState::forFolder(folderOfExecutable(c.executable));
+    const AppState state =
+        AppState::forFolder(kit::folderOfExecutable(QString::fromUtf8(c.executable)).toStdString());
     EXPECT_EQ(state.PATHAPP, c.pathApp);
     EXPECT_EQ(state.FILEUSERF, c.userFile);
     EXPECT_EQ(state.PATHGRAPH, c.outputFolder);
@@ -39,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/home/ann/Мои программы/curvix", "/home/ann/Мои программы",
                                "/home/ann/Мои программы/userfun.txt", "/home/ann/Мои программы/GRAPH/"},
                       // An executable in the root folder: no final separator, so the empty text.
-                      PathCase{"/curvix", "", "/userfun.txt", "/GRAPH/"}),
+                      PathCase{"/curvix", "", "/userfun.txt", "/GRAPH/"},
+                      // A bare file name: the current folder.
+                      PathCase{"curvix", ".", "./userfun.txt", "./GRAPH/"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

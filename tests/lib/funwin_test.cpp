@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace curvix
@@ -180,17 +179,14 @@ TEST_F(KitWindows, DropMenuOpensUnderTheControlAndRunsTheChosenItem)
     QAction* paste = menu.addItem(QStringLiteral("Вставить"), [&] { chosen = QStringLiteral("paste"); });
 
     QPoint shownAt;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    test::pollFromLoop([&] {
         QWidget* popup = QApplication::activePopupWidget();
         if (popup != &menu || !menu.isVisible())
-            return;
-        poll.stop();
+            return false;
         shownAt = menu.pos();
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(paste).center());
+        return true;
     });
-    poll.start();
     test::Watchdog watchdog;
     SHOWBTNDROPMENU("windrop", "BUTMENU", &menu);
 

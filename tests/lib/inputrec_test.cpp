@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace curvix
@@ -786,37 +785,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, InputRecClose,
 
 // ---- rules --------------------------------------------------------------------------------
 
-// Presses "Ok" in every message box that opens and records its title and text.
-class MessageBoxes
-{
-  public:
-    MessageBoxes()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<Window*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box->objectName() != "WinMsg")
-                return;
-            auto* title = box->find<kit::Label>("lblTit");
-            auto* text = box->find<kit::Label>("lblMess");
-            seen.push_back({title ? title->text().toStdString() : "<no title strip>",
-                            text ? text->text().toStdString() : "",
-                            box->find<kit::Button>("But2") != nullptr});
-            if (auto* ok = box->find<kit::Button>("But1"))
-                QTest::mouseClick(ok, Qt::LeftButton);
-        });
-        timer_.start();
-    }
-    struct Box {
-        std::string title, text;
-        bool twoButtons;
-    };
-    std::vector<Box> seen;
-
-  private:
-    QTimer timer_;
-};
-
 class InputRecRules : public ::testing::Test
 {
   protected:
@@ -834,6 +802,8 @@ class InputRecRules : public ::testing::Test
         request.messages =
             std::vector<std::optional<std::string>>{"Имя не нужно", "Введите код", std::nullopt};
         request.variables = &variables;
+        // The data-entry dialog is modal too: only the message boxes it opens are answered.
+        boxes.onlyNamed(QStringLiteral("WinMsg"));
     }
     static void type(Window* win, const char* control, const char* text)
     {
@@ -849,7 +819,7 @@ class InputRecRules : public ::testing::Test
 
     InputRecRequest request;
     NamedValues variables{{"cCode", std::string("before")}, {"nOther", true}};
-    MessageBoxes boxes;
+    test::BoxRecorder boxes{QStringLiteral("Ok")};
 };
 
 TEST_F(InputRecRules, FirstFailingRowIsReportedUntilAConfirmationPasses)
@@ -858,17 +828,17 @@ TEST_F(InputRecRules, FirstFailingRowIsReportedUntilAConfirmationPasses)
         type(win, "Control_03", "x");
         press(win, "BUTTON_1");
         ASSERT_FALSE(win->isReleased());
-        ASSERT_EQ(boxes.seen.size(), 1u) << "only the first failing row is reported";
-        EXPECT_EQ(boxes.seen[0].title, "Ошибка ввода ");
-        EXPECT_EQ(boxes.seen[0].text, "Введите код");
-        EXPECT_FALSE(boxes.seen[0].twoButtons);
+        ASSERT_EQ(boxes.boxes().size(), 1u) << "only the first failing row is reported";
+        // The title strip above the message.
+        EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("Ошибка ввода \nВведите код"));
+        EXPECT_EQ(boxes.boxes()[0].buttons, 1);
         EXPECT_EQ(focused(win), "Control_02");
         EXPECT_EQ(describe(variables.at("cCode")), "text:");
 
         type(win, "Control_02", "42");
         press(win, "BUTTON_1");
         ASSERT_FALSE(win->isReleased());
-        EXPECT_EQ(boxes.seen.size(), 1u) << "a row without a message fails silently";
+        EXPECT_EQ(boxes.boxes().size(), 1u) << "a row without a message fails silently";
         EXPECT_EQ(focused(win), "Control_03");
 
         type(win, "Control_03", "42");
@@ -879,7 +849,7 @@ TEST_F(InputRecRules, FirstFailingRowIsReportedUntilAConfirmationPasses)
     EXPECT_EQ(describe(result[0]), "text:");
     EXPECT_EQ(describe(result[1]), "text:42");
     EXPECT_EQ(describe(result[2]), "text:42");
-    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
     // The caller's names keep what the last confirmation read; others are not added.
     EXPECT_EQ(variables.size(), 2u);
     EXPECT_EQ(describe(variables.at("cCode")), "text:42");
@@ -892,7 +862,7 @@ TEST_F(InputRecRules, WithoutRulesTheDialogClosesAtOnce)
     request.messages.reset();
     const auto result = run(request, [](Window* win) { press(win, "BUTTON_1"); });
     EXPECT_EQ(describe(result.at(1)), "text:");
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(describe(variables.at("cCode")), "text:before") << "names are stored only for rules";
 }
 

@@ -8,10 +8,8 @@
 #include "tests/support/modal.h"
 #include "tests/support/tempfolder.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -242,20 +240,13 @@ TEST_F(TableFixture, AnEmptyListIsLockedAtOnce)
 TEST_F(TableFixture, NoAttemptsShowsTheStopBoxAtOnce)
 {
     openNew("a");
-    QString text, title;
-    test::whenModal([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            text = box->text();
-            title = box->windowTitle();
-        }
-        QAbstractButton* ok = test::findButton(modal, QStringLiteral("OK"));
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
+    test::BoxRecorder boxes(QStringLiteral("OK"));
     test::Watchdog watchdog;
     EXPECT_FALSE(LOCKTABLE({"a"}, 0));
-    EXPECT_EQ(text, QString::fromUtf8("Операция заблокирована другим пользователем. Повторите!"));
-    EXPECT_EQ(title, QString::fromUtf8("Стоп"));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QString::fromUtf8("Операция заблокирована другим пользователем. Повторите!"));
+    EXPECT_EQ(boxes.boxes()[0].title, QString::fromUtf8("Стоп"));
     EXPECT_FALSE(tables::isLocked("a"));
 }
 

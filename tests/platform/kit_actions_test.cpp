@@ -94,7 +94,7 @@ const ActionKind kActionKinds[] = {
     {"RadioGroupChanged",
      [](Window* w) {
          auto* g = w->add<RadioGroup>("rgUg", kPlace);
-         g->setOptions({"one", "two"}, 90, false, 0);
+         g->setOptions({"one", "two"}, {.optionWidth = 90});
          g->setValue(1);
          return g;
      },
@@ -198,7 +198,7 @@ const ValueKind kValueKinds[] = {
     {"RadioGroup",
      [](Window* w) {
          auto* g = w->add<RadioGroup>("rgUg", kPlace);
-         g->setOptions({"one", "two"}, 90, false, 0);
+         g->setOptions({"one", "two"}, {.optionWidth = 90});
          return g;
      },
      2, 2, [](QWidget* c) { return QVariant(as<RadioGroup>(c)->value()); }},

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Kind{"RadioGroup",
                            [](Window* w) -> QWidget* {
                                auto* g = w->add<RadioGroup>("rgUg", kPlace);
-                               g->setOptions({"в градусах", "в радианах"}, 90, false, 0);
+                               g->setOptions({"в градусах", "в радианах"}, {.optionWidth = 90});
                                g->setValue(2);
                                return g->option(2);
                            },
@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnterRule, ARadioGroupIsOneTabStopAtItsChosenOption)
 {
     auto* group = window_->add<RadioGroup>("rgMod", QRect(10, 50, 250, 80));
-    group->setOptions({"one", "two", "three"}, 250, true, 20);
+    group->setOptions(
+        {"one", "two", "three"},
+        {.optionWidth = 250, .direction = OptionLayout::Direction::OneUnderTheOther, .spacing = 20});
     group->setValue(2);
     place(before_);
     QTest::keyClick(before_, Qt::Key_Tab);

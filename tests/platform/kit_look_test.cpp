@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontTest,
 
 TEST(Font, BoldAndUnderlineAreKept)
 {
-    const QFont f = font("Verdana", 10, true, true);
+    const QFont f = font("Verdana", 10, {.bold = true, .underline = true});
     EXPECT_TRUE(f.bold());
     EXPECT_TRUE(f.underline());
 }
@@ -69,7 +69,7 @@ TEST(Font, BoldAndUnderlineAreKept)
 TEST(LabelFontSize, ChangesTheSizeAndKeepsTheRest)
 {
     Label label;
-    label.setFont(font("Arial", 12, true));
+    label.setFont(font("Arial", 12, {.bold = true}));
     label.setFontSize(14);
     EXPECT_EQ(label.fontSize(), 14);
     EXPECT_TRUE(label.font().bold());

@@ -1,6 +1,7 @@
 // The bitmap layer's drawing: sizes, truncation of coordinates, flat colours, text boxes.
 
 #include "platform/bitmap/bitmap.h"
+#include "platform/bitmap/fontpixels.h"
 #include "tests/render/probe.h"
 
 #include <QFont>
@@ -56,6 +57,14 @@ TEST(BitmapFromImage, CopiesAnyFormatAsRgb32)
     EXPECT_EQ(b.image().format(), QImage::Format_RGB32);
     EXPECT_EQ(b.pixel(1, 2), (Rgb{200, 100, 50}));
     EXPECT_EQ(b.pixel(0, 0), (Rgb{10, 20, 30}));
+}
+
+TEST(BitmapColour, KeepsEachPartAndTakesAPartOutsideTheRangeAsItsNearestEnd)
+{
+    EXPECT_EQ(toQColor(Rgb{0, 124, 255}), QColor(0, 124, 255));
+    EXPECT_EQ(toQColor(Rgb{-1, 256, 1000}), QColor(0, 255, 255));
+    const Bitmap b = BT_BITMAPCREATENEW(1, 1, Rgb{300, -20, 64});
+    EXPECT_EQ(b.pixel(0, 0), (Rgb{255, 0, 64})) << "the pictures take the same colour";
 }
 
 TEST(BitmapRectangle, OutlineOfThePictureSizeLiesOnTheOutermostPixels)
@@ -185,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BitmapText, ArialResolvesToLiberationSansAtThePixelHeightOfThePoints)
 {
-    EXPECT_EQ(fontPixelHeight(8), 10);
-    EXPECT_EQ(fontPixelHeight(11), 14);
+    EXPECT_EQ(pictureFontPixels(8), 10);
+    EXPECT_EQ(pictureFontPixels(11), 14);
     QFont font("Arial");
-    font.setPixelSize(fontPixelHeight(11));
+    font.setPixelSize(pictureFontPixels(11));
     const QFontInfo info(font);
     EXPECT_EQ(info.family(), "Liberation Sans");
     EXPECT_EQ(info.pixelSize(), 14);

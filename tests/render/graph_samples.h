@@ -1,59 +1,64 @@
 #pragma once
-// Series as the plot command builds them, for the renderer's tests: x walked from the lower
-// bound by repeated addition of the step, the scale-only series, the x labels.
+// Inputs of the renderer's tests, written out: the worked example's samples of x^3-3x^2+4 and
+// x labels made from whole numbers, so that no test walks x the way the plot command does.
 
 #include "formula/decnum.h"
 
-#include <cmath>
-#include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace curvix
 {
 
-struct GraphSamples {
-    std::vector<DECNUM> scaleOnly;
-    std::vector<DECNUM> values;
-    std::vector<std::string> labels;
-    std::vector<double> xs;
-};
-
-/// x texts with `decimals` decimals; the scale-only series holds |smallest| (rounded to the
-/// labels' decimals) when the smallest value is below 0 and the largest not above its size.
-inline GraphSamples sampleFormula(double lower, double upper, double step, int decimals,
-                                  const std::function<double(double)>& f)
+/// The x labels (first + k x step) / 10^decimals for k = 0 .. count - 1, with `decimals`
+/// decimals: xLabels(-20, 40, 1) is "-2.0", "-1.9", ..., "1.9".
+inline std::vector<std::string> xLabels(int first, int count, int decimals, int step = 1)
 {
-    GraphSamples s;
-    double largest = 0;
-    double smallest = 0;
-    for (double x = lower; x <= upper; x += step) {
-        const double xTwo = std::round(x * 100) / 100; // x enters the formula with 2 decimals
-        const double y = f(xTwo);
-        s.values.push_back(DECNUM::fromDouble(y));
-        largest = std::max(largest, y);
-        smallest = std::min(smallest, y);
-        const double scale = std::pow(10.0, decimals);
-        double shown = std::round(x * scale) / scale;
-        if (shown == 0)
-            shown = 0; // no "-0.0"
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, shown);
-        s.labels.push_back(text);
-        s.xs.push_back(x);
+    int unit = 1;
+    for (int d = 0; d < decimals; ++d)
+        unit *= 10;
+    std::vector<std::string> labels;
+    for (int k = 0; k < count; ++k) {
+        const int value = first + k * step;
+        std::string fraction = std::to_string(std::abs(value) % unit);
+        fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        labels.push_back((value < 0 ? "-" : "") + std::to_string(std::abs(value) / unit) + "." + fraction);
     }
-    const bool add = smallest < 0 && largest <= -smallest;
-    const double scale = std::pow(10.0, decimals);
-    for (std::size_t i = 0; i < s.values.size(); ++i)
-        s.scaleOnly.push_back(add ? DECNUM::fromDouble(std::round(-smallest * scale) / scale, decimals)
-                                  : DECNUM::fromInteger(0));
-    return s;
+    return labels;
 }
 
 inline std::vector<DECNUM> constantSeries(std::size_t n, double value)
 {
     return std::vector<DECNUM>(n, DECNUM::fromDouble(value));
+}
+
+inline std::vector<DECNUM> seriesOfValues(const std::vector<double>& values)
+{
+    std::vector<DECNUM> series;
+    for (double v : values)
+        series.push_back(DECNUM::fromDouble(v));
+    return series;
+}
+
+/// The worked example: x^3-3x^2+4 at x = -2.0, -1.9, ..., 1.9, from -16 up to 4.
+inline const std::vector<double> kWorkedValues{
+    -16, -13.689, -11.552, -9.583, -7.776, -6.125, -4.624, -3.267, -2.048, -0.961,
+    0,   0.841,   1.568,   2.187,  2.704,  3.125,  3.456,  3.703,  3.872,  3.969,
+    4,   3.971,   3.888,   3.757,  3.584,  3.375,  3.136,  2.873,  2.592,  2.299,
+    2,   1.701,   1.408,   1.127,  0.864,  0.625,  0.416,  0.243,  0.112,  0.029};
+
+struct GraphSamples {
+    std::vector<DECNUM> scaleOnly;
+    std::vector<DECNUM> values;
+    std::vector<std::string> labels;
+};
+
+/// The worked example as the plot command hands it over: the smallest value -16 is larger in
+/// size than the largest, so the scale-only series holds 16.
+inline GraphSamples workedSamples()
+{
+    return {constantSeries(40, 16), seriesOfValues(kWorkedValues), xLabels(-20, 40, 1)};
 }
 
 } // namespace curvix

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unistd.h>
@@ -34,11 +35,6 @@ constexpr int kFreeColumn = 600;
 // A row above every curve of these tests and between two grid rows: only vertical lines.
 constexpr int kFreeRow = 95;
 
-double cubic(double x)
-{
-    return x * x * x - 3 * x * x + 4;
-}
-
 struct Graph {
     GraphSamples samples;
     GraphResult result;
@@ -59,6 +55,8 @@ GraphRequest request(std::vector<GraphSeries> series, std::vector<std::string> l
                      std::array<std::string, 2> titles = {"", ""})
 {
     GraphRequest r;
+    r.width = 640;
+    r.height = 480;
     r.titles = std::move(titles);
     r.titleColours = {kSeries1, kSeries2};
     r.series = std::move(series);
@@ -78,37 +76,26 @@ GraphResult draw(const std::vector<std::vector<DECNUM>>& values, const std::vect
     return GRAPHCREATE(r);
 }
 
-/// The worked example: x^3-3x^2+4 from -2 to 2 by 0.1, both grid flags on.
+/// The worked example: x^3-3x^2+4 from -2 to 1.9 by 0.1, both grid flags on.
 Graph workedExample()
 {
     Graph g;
-    g.samples = sampleFormula(-2, 2, 0.1, 1, cubic);
+    g.samples = workedSamples();
     g.result = draw({g.samples.scaleOnly, g.samples.values}, g.samples.labels);
     return g;
 }
 
-/// Rows of the grid as the scale steps them: from zero row - 1 by repeated steps of extent / 15.
-std::vector<int> gridRows(double zeroRow, double extent, int direction)
+/// The 40 x labels of the worked example, -2.0 to 1.9.
+std::vector<std::string> workedLabels()
 {
-    std::vector<int> rows;
-    double row = zeroRow - 1;
-    for (int k = 0; k <= 15; ++k) {
-        rows.push_back(static_cast<int>(row));
-        row += direction * extent / 15;
-    }
-    return rows;
+    return xLabels(-20, 40, 1);
 }
 
-/// Columns of the samples: left + i x spacing, by repeated addition.
-std::vector<int> sampleColumns(double left, std::size_t n)
-{
-    std::vector<int> columns;
-    const double spacing = (608 - left) / static_cast<double>(n + 1);
-    double x = left + spacing;
-    for (std::size_t i = 0; i < n; ++i, x += spacing)
-        columns.push_back(static_cast<int>(x));
-    return columns;
-}
+/// The drawn columns of the 40 samples between the left edge 86 and the right edge 608: 86 + i x
+/// 522/41, the spacing added up sample by sample, then truncated.
+constexpr std::array<int, 40> kWorkedColumns{
+    98,  111, 124, 136, 149, 162, 175, 187, 200, 213, 226, 238, 251, 264, 276, 289, 302, 315, 327, 340,
+    353, 366, 378, 391, 404, 417, 429, 442, 455, 467, 480, 493, 506, 518, 531, 544, 557, 569, 582, 595};
 
 bool isLine(Rgb c)
 {
@@ -158,11 +145,12 @@ TEST(GraphWorkedExample, FrameOnTheEdgeAndAxisOnRow243)
 TEST(GraphWorkedExample, GridRowsAccumulateTheirStepsAndCarryLabels)
 {
     const Bitmap& b = workedExample().result.bitmap;
-    const std::vector<int> up = gridRows(244.5, 193.5, -1);
-    const std::vector<int> down = gridRows(244.5, 193.5, +1);
-    // Fifteen steps of 12.9 drift below 193.5: the top line lands on row 49, not 50.
-    EXPECT_EQ(up[15], 49);
-    EXPECT_EQ(down[15], 436);
+    // From row 243.5 by steps of 193.5 / 15 = 12.9 added up one by one: the sums drift below
+    // the exact rows, so 179 is drawn on 178 and the top line lands on row 49, not 50.
+    constexpr std::array<int, 16> up{243, 230, 217, 204, 191, 178, 166, 153,
+                                     140, 127, 114, 101, 88,  75,  62,  49};
+    constexpr std::array<int, 16> down{243, 256, 269, 282, 295, 307, 320, 333,
+                                       346, 359, 372, 385, 398, 411, 424, 436};
     EXPECT_EQ(b.pixel(50, kFreeColumn), kWhite);
     EXPECT_EQ(b.pixel(437, kFreeColumn), kWhite);
     for (int k = 1; k <= 15; ++k) {
@@ -182,7 +170,7 @@ TEST(GraphWorkedExample, GridRowsAccumulateTheirStepsAndCarryLabels)
 TEST(GraphWorkedExample, EverySecondSampleHasAGreyLineAndNoVerticalAxis)
 {
     const Bitmap& b = workedExample().result.bitmap;
-    const std::vector<int> columns = sampleColumns(86, 40);
+    const auto& columns = kWorkedColumns;
     for (std::size_t j = 1; j <= 40; ++j) {
         const Rgb expected = j % 2 == 0 ? kGrey : kWhite;
         EXPECT_EQ(b.pixel(kFreeRow, columns[j - 1]), expected) << "sample " << j;
@@ -215,7 +203,7 @@ TEST(GraphWorkedExample, CurveInTheSeriesColourAndNoScaleOnlyCurve)
 
 TEST(GraphWorkedExample, TitlesTakeTheirOwnColoursWhateverTheSeriesColours)
 {
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
+    const GraphSamples s = workedSamples();
     const GraphResult r = GRAPHCREATE(
         request(seriesOf({s.scaleOnly, s.values, s.values}, {kRed, kRed, kRed}), s.labels, {"Y1=x", "Y2=x"}));
     EXPECT_GT(countColour(r.bitmap, kSeries1, 10, 86, 24, 200), 5);
@@ -227,8 +215,7 @@ TEST(GraphWorkedExample, TitlesTakeTheirOwnColoursWhateverTheSeriesColours)
 
 TEST(GraphEdge, AllValuesZeroCollapseTheGridOnRow50AndGiveNoPositions)
 {
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, [](double) { return 0.0; });
-    const GraphResult r = draw({s.scaleOnly, s.values}, s.labels);
+    const GraphResult r = draw({constantSeries(40, 0), constantSeries(40, 0)}, workedLabels());
     ASSERT_EQ(r.positions.size(), 2u);
     for (const auto& series : r.positions) {
         ASSERT_EQ(series.size(), 40u);
@@ -242,14 +229,16 @@ TEST(GraphEdge, AllValuesZeroCollapseTheGridOnRow50AndGiveNoPositions)
     EXPECT_GT(countColour(b, kLabelGrey, 45, 35, 56, 85), 0) << "the label 0.00 at row 45";
     EXPECT_EQ(countColour(b, kLabelGrey, 57, 0, 442, 639), 0);
     EXPECT_EQ(countColour(b, kSeries1, 45, 0, 479, 639), 0) << "no curve";
-    EXPECT_EQ(b.pixel(kFreeRow, sampleColumns(86, 40)[1]), kGrey) << "vertical grid as usual";
+    EXPECT_EQ(b.pixel(kFreeRow, kWorkedColumns[1]), kGrey) << "vertical grid as usual";
 }
 
 TEST(GraphEdge, AllValuesAtOrAboveZeroPutZeroOnTheBottomRow)
 {
-    const GraphSamples s = sampleFormula(0, 2, 0.1, 1, [](double x) { return x * x; });
-    ASSERT_EQ(s.scaleOnly.front().toDouble(), 0);
-    const GraphResult r = draw({s.scaleOnly, s.values}, s.labels);
+    // x^2 at x = 0.0, 0.1, ..., 2.0; no value below 0, so the scale-only series holds 0.
+    const std::vector<DECNUM> squares =
+        seriesOfValues({0,    0.01, 0.04, 0.09, 0.16, 0.25, 0.36, 0.49, 0.64, 0.81, 1,
+                        1.21, 1.44, 1.69, 1.96, 2.25, 2.56, 2.89, 3.24, 3.61, 4});
+    const GraphResult r = draw({constantSeries(21, 0), squares}, xLabels(0, 21, 1));
     ASSERT_TRUE(r.positions[1][0]);
     EXPECT_NEAR(r.positions[1][0]->row, 437, 1e-9) << "zero row 438, less depth";
     const Bitmap& b = r.bitmap;
@@ -263,8 +252,7 @@ TEST(GraphEdge, MinusOnePointZeroTwoToZeroWithScaleOnlyOne)
     std::vector<DECNUM> values;
     for (int i = 0; i < 40; ++i)
         values.push_back(DECNUM::fromDouble(-1.02 * (39 - i) / 39));
-    const GraphSamples x = sampleFormula(-2, 2, 0.1, 1, [](double) { return 0.0; });
-    const GraphResult r = draw({constantSeries(40, 1.0), values}, x.labels);
+    const GraphResult r = draw({constantSeries(40, 1.0), values}, workedLabels());
     ASSERT_TRUE(r.positions[1][0]);
     EXPECT_NEAR(r.positions[1][0]->row, 397.44, 1e-9);
     EXPECT_NEAR(r.positions[0][0]->row, 50, 1e-9);
@@ -298,15 +286,16 @@ class GraphTopStep : public ::testing::TestWithParam<TopStepCase>
 TEST_P(GraphTopStep, LineAndLabelForK15OnlyWhenTheProductStaysWithinTheBound)
 {
     const TopStepCase& c = GetParam();
-    const GraphSamples x = sampleFormula(-2, 2, 0.1, 1, [](double) { return 0.0; });
     std::vector<DECNUM> values = constantSeries(40, 0.0);
     values[5] = DECNUM::fromDouble(c.largest);
-    const GraphResult r = draw({constantSeries(40, 0.0), values}, x.labels);
-    const std::vector<int> up = gridRows(438, 387, -1);
+    const GraphResult r = draw({constantSeries(40, 0.0), values}, workedLabels());
+    // Up from row 437 by steps of 387 / 15 = 25.8 added up: k = 14 on row 75, k = 15 on row 49.
+    constexpr int kRow14 = 75;
+    constexpr int kRow15 = 49;
     const Bitmap& b = r.bitmap;
-    EXPECT_EQ(b.pixel(up[14], kFreeColumn), kGrey);
-    EXPECT_EQ(b.pixel(up[15], kFreeColumn), c.lineAtK15 ? kGrey : kWhite);
-    EXPECT_EQ(countColour(b, kLabelGrey, up[15] - 5, 35, up[15] + 6, 85) > 0, c.lineAtK15);
+    EXPECT_EQ(b.pixel(kRow14, kFreeColumn), kGrey);
+    EXPECT_EQ(b.pixel(kRow15, kFreeColumn), c.lineAtK15 ? kGrey : kWhite);
+    EXPECT_EQ(countColour(b, kLabelGrey, kRow15 - 5, 35, kRow15 + 6, 85) > 0, c.lineAtK15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, GraphTopStep,
@@ -320,11 +309,12 @@ INSTANTIATE_TEST_SUITE_P(Bounds, GraphTopStep,
 
 struct LabelEveryCase {
     const char* what;
-    double lower, upper, step;
+    int firstLabel; // the labels are xLabels(firstLabel, count, decimals, step)
+    int count;
     int decimals;
-    std::size_t count;
-    std::size_t every;      // labelEvery of the renderer
-    std::size_t zeroSample; // the sample whose label reads 0 (black line), 0 for none
+    int step;
+    std::vector<int> lineColumns; // the columns of the labelled samples
+    int blackColumn;              // the one of them whose label reads 0, or -1
 };
 
 void PrintTo(const LabelEveryCase& c, std::ostream* out)
@@ -339,30 +329,48 @@ class GraphLabelEvery : public ::testing::TestWithParam<LabelEveryCase>
 TEST_P(GraphLabelEvery, VerticalLinesStandAtMultiplesOfTheLabelStep)
 {
     const LabelEveryCase& c = GetParam();
-    const GraphSamples s = sampleFormula(c.lower, c.upper, c.step, c.decimals, [](double) { return -1.0; });
-    ASSERT_EQ(s.labels.size(), c.count);
-    const GraphResult r = draw({s.scaleOnly, s.values}, s.labels);
-    const std::vector<int> columns = sampleColumns(86, c.count);
+    const auto n = static_cast<std::size_t>(c.count);
+    const GraphResult r = draw({constantSeries(n, 1.0), constantSeries(n, -1.0)},
+                               xLabels(c.firstLabel, c.count, c.decimals, c.step));
     std::vector<Rgb> expected(640, kWhite);
-    for (std::size_t j = c.every; j <= c.count; j += c.every)
-        expected[columns[j - 1]] = j == c.zeroSample ? kBlack : kGrey;
+    for (int column : c.lineColumns)
+        expected[static_cast<std::size_t>(column)] = column == c.blackColumn ? kBlack : kGrey;
     for (int column = 86; column <= 608; ++column) {
         const Rgb got = r.bitmap.pixel(kFreeRow, column);
         EXPECT_EQ(isLine(got) ? got : kWhite, expected[column]) << c.what << ", column " << column;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, GraphLabelEvery,
-                         ::testing::Values(LabelEveryCase{"40 labels of 4 characters: every 2nd", -2, 2, 0.1,
-                                                          1, 40, 2, 0},
-                                           LabelEveryCase{"21 labels of 4 characters: every one, 0.0 black",
-                                                          -2, 2.05, 0.2, 1, 21, 1, 11},
-                                           LabelEveryCase{"1001 labels of 5 characters: every 51st", 0,
-                                                          10.005, 0.01, 2, 1001, 51, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Labels, GraphLabelEvery,
+    ::testing::Values(LabelEveryCase{"40 labels of 4 characters (-2.0 to 1.9): every 2nd",
+                                     -20,
+                                     40,
+                                     1,
+                                     1,
+                                     {111, 136, 162, 187, 213, 238, 264, 289, 315, 340,
+                                      366, 391, 417, 442, 467, 493, 518, 544, 569, 595},
+                                     -1},
+                      LabelEveryCase{"21 labels of 4 characters (-2.0 to 2.0 by 0.2): every one, 0.0 black",
+                                     -20,
+                                     21,
+                                     1,
+                                     2,
+                                     {109, 133, 157, 180, 204, 228, 252, 275, 299, 323, 347,
+                                      370, 394, 418, 441, 465, 489, 513, 536, 560, 584},
+                                     347},
+                      LabelEveryCase{"1001 labels of 5 characters (0.00 to 10.00): every 51st",
+                                     0,
+                                     1001,
+                                     2,
+                                     1,
+                                     {112, 139, 165, 192, 218, 245, 271, 298, 325, 351, 378, 404, 431, 457,
+                                      484, 511, 537, 564, 590},
+                                     -1}));
 
 struct AxisCase {
     const char* what;
-    double lower;
+    int firstLabel; // in tenths: the labels are xLabels(firstLabel, 40, 1)
     bool axis;
     double axisColumn;
 };
@@ -379,9 +387,8 @@ class GraphVerticalLinesOff : public ::testing::TestWithParam<AxisCase>
 TEST_P(GraphVerticalLinesOff, AtMostOneExtrapolatedAxisAndNoXLabels)
 {
     const AxisCase& c = GetParam();
-    const GraphSamples s = sampleFormula(c.lower, c.lower + 3.95, 0.1, 1, [](double) { return -1.0; });
-    ASSERT_EQ(s.labels.size(), 40u);
-    const GraphResult r = draw({s.scaleOnly, s.values}, s.labels, true, false);
+    const GraphResult r =
+        draw({constantSeries(40, 1.0), constantSeries(40, -1.0)}, xLabels(c.firstLabel, 40, 1), true, false);
     const Bitmap& b = r.bitmap;
     const int blackInFreeRow = countColour(b, kBlack, kFreeRow, 0, kFreeRow, 639);
     EXPECT_EQ(countColour(b, kGrey, kFreeRow, 0, kFreeRow, 639), 0) << "no grey vertical lines";
@@ -398,17 +405,17 @@ TEST_P(GraphVerticalLinesOff, AtMostOneExtrapolatedAxisAndNoXLabels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Axis, GraphVerticalLinesOff,
-                         ::testing::Values(AxisCase{"first label -2.0: the axis where x = 0 falls", -2, true,
+                         ::testing::Values(AxisCase{"first label -2.0: the axis where x = 0 falls", -20, true,
                                                     86 + 21 * 522.0 / 41},
                                            AxisCase{"first label 0.0: the axis one spacing left of sample 2",
                                                     0, true, 86 + 522.0 / 41},
-                                           AxisCase{"first label above 0: no axis", 0.5, false, 0},
-                                           AxisCase{"every x below 0: the axis falls outside the picture", -6,
-                                                    false, 0}));
+                                           AxisCase{"first label above 0: no axis", 5, false, 0},
+                                           AxisCase{"every x below 0: the axis falls outside the picture",
+                                                    -60, false, 0}));
 
 TEST(GraphEdge, HorizontalLinesOffMoveTheLeftEdgeTo36)
 {
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
+    const GraphSamples s = workedSamples();
     const GraphResult r = draw({s.scaleOnly, s.values}, s.labels, false, true);
     ASSERT_TRUE(r.positions[1][0]);
     EXPECT_NEAR(r.positions[1][0]->column, 36 + 572.0 / 41, 1e-9);
@@ -429,7 +436,7 @@ TEST(GraphEdge, HorizontalLinesOffMoveTheLeftEdgeTo36)
 
 TEST(GraphEdge, OneDrawnSeriesAndTheScaleOnlySeriesNeverDrawn)
 {
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
+    const GraphSamples s = workedSamples();
     GraphRequest q = request(seriesOf({s.scaleOnly, s.values}, {kRed, kSeries2}), s.labels);
     q.penWidth = 3;
     const GraphResult r = GRAPHCREATE(q);
@@ -448,10 +455,9 @@ TEST(GraphEdge, SegmentsAreDrawnPairByPairSoALaterPairCoversAnEarlierSeries)
     std::vector<DECNUM> flat = constantSeries(n, 0.0);
     std::vector<DECNUM> falling = constantSeries(n, -10.0);
     falling[0] = DECNUM::fromDouble(10.0);
-    const GraphSamples x = sampleFormula(0, 1.995, 0.01, 2, [](double) { return 0.0; });
-    ASSERT_EQ(x.labels.size(), n);
-    GraphRequest q = request(
-        seriesOf({constantSeries(n, 0.0), flat, falling}, {kScaleOnly, kSeries1, kSeries2}), x.labels);
+    GraphRequest q =
+        request(seriesOf({constantSeries(n, 0.0), flat, falling}, {kScaleOnly, kSeries1, kSeries2}),
+                xLabels(0, 200, 2));
     q.gridLines = {.horizontal = false, .vertical = false};
     q.penWidth = 5;
     const GraphResult r = GRAPHCREATE(q);
@@ -484,18 +490,17 @@ TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesKeepTheirPlaces)
         EXPECT_EQ(r.positions[0][i], g.result.positions[0][i]) << i;
     }
     // No segment reaches the missing samples: the picture differs from the full one only there.
-    const std::vector<int> columns = sampleColumns(86, 40);
+    const auto& columns = kWorkedColumns;
     EXPECT_EQ(countColour(r.bitmap, kSeries1, 45, columns[3] + 2, 437, columns[9] - 2), 0);
     EXPECT_GT(countColour(r.bitmap, kSeries1, 45, columns[10], 437, columns[20]), 0);
 }
 
 TEST(GraphNotFinite, OnlyNotFiniteValuesEndWithEmptyPositions)
 {
-    const GraphSamples x = sampleFormula(-2, 2, 0.1, 1, [](double) { return 0.0; });
     std::vector<DECNUM> values = constantSeries(40, kNaN);
     values[3] = DECNUM::fromDouble(kInf);
     values[9] = DECNUM::fromDouble(-kInf);
-    const GraphResult r = draw({constantSeries(40, kNaN), values, values}, x.labels);
+    const GraphResult r = draw({constantSeries(40, kNaN), values, values}, workedLabels());
     ASSERT_EQ(r.positions.size(), 3u);
     for (const auto& series : r.positions) {
         ASSERT_EQ(series.size(), 40u);
@@ -551,10 +556,9 @@ TEST(DetmaxvalTiny, TheSmallestDoublesGiveAPositiveBound)
 
 TEST(GraphNotFinite, AScaleOfTheSmallestDoublesGivesNoRowsThatAreNotNumbers)
 {
-    const GraphSamples x = sampleFormula(-2, 2, 0.1, 1, [](double) { return 0.0; });
     std::vector<DECNUM> values = constantSeries(40, 0.0);
     values[2] = DECNUM::fromDouble(std::numeric_limits<double>::denorm_min());
-    const GraphResult r = draw({constantSeries(40, 0.0), values}, x.labels);
+    const GraphResult r = draw({constantSeries(40, 0.0), values}, workedLabels());
     for (const auto& series : r.positions)
         for (const auto& position : series)
             if (position) {
@@ -577,7 +581,7 @@ TEST(Nmax, IsTheLengthOfTheLongestSeries)
 TEST(GraphFile, TheReturnedPictureWritesAsTheBmpThatReadsBackTheSame)
 {
     QTemporaryDir dir;
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
+    const GraphSamples s = workedSamples();
     const std::string file = dir.filePath("graph.bmp").toStdString();
     GraphRequest q =
         request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels, {"Y1=x^3-3x^2+4", ""});
@@ -593,7 +597,7 @@ TEST(GraphFile, DrawingWritesNoFileOfItsOwn)
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
+    const GraphSamples s = workedSamples();
     const GraphResult r =
         GRAPHCREATE(request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels));
     QDir::setCurrent(before);
@@ -603,7 +607,7 @@ TEST(GraphFile, DrawingWritesNoFileOfItsOwn)
 
 TEST(GraphFile, AnUnwritableFolderStillLeavesThePictureAndThePositions)
 {
-    const GraphSamples s = sampleFormula(-2, 2, 0.1, 1, cubic);
+    const GraphSamples s = workedSamples();
     const GraphResult r =
         GRAPHCREATE(request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels));
     EXPECT_FALSE(BT_BITMAPSAVEFILE(r.bitmap, "/nonexistent-folder/xxx.bmp"));

@@ -93,4 +93,6 @@ cp "$1" "$work/curvix"
 closer=$(realpath "$2")
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
+# The real program must open its windows on the virtual X server, not on the offscreen platform.
+unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer"

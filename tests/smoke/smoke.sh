@@ -124,5 +124,8 @@ closer=$(realpath "$2")
 # The instance locks live in the runtime folder; keep this run's own, removed with it.
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
+# The suite is often run with the offscreen platform set for the GUI tests; the real program
+# must open its windows on the virtual X server, where xdotool finds them.
+unset QT_QPA_PLATFORM
 # xvfb-run runs its command through sh, which drops exported shell functions: call this script.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer"

@@ -91,6 +91,7 @@ QString boxText(QWidget* box)
 struct BoxRecorder::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     QPointer<QWidget> lastAnswered;
+    QString onlyNamed;
 };
 
 BoxRecorder::BoxRecorder(QString answer, std::function<void(QWidget*)> whileOpen, int atMost)
@@ -101,7 +102,8 @@ BoxRecorder::BoxRecorder(QString answer, std::function<void(QWidget*)> whileOpen
             return true;
         QWidget* modal = openModal();
         // A box stays the active modal window until the click's release has been handled.
-        if (!modal || modal == impl_->lastAnswered)
+        if (!modal || modal == impl_->lastAnswered ||
+            (!impl_->onlyNamed.isEmpty() && modal->objectName() != impl_->onlyNamed))
             return false;
         impl_->lastAnswered = modal;
         const auto* message = qobject_cast<QMessageBox*>(modal);
@@ -122,6 +124,11 @@ BoxRecorder::BoxRecorder(QString answer, std::function<void(QWidget*)> whileOpen
         QTest::mouseClick(button, Qt::LeftButton);
         return false;
     });
+}
+
+void BoxRecorder::onlyNamed(const QString& objectName)
+{
+    impl_->onlyNamed = objectName;
 }
 
 BoxRecorder::~BoxRecorder()

@@ -56,6 +56,10 @@ class BoxRecorder
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
+    /// \brief From now on only modal windows of this object name count as boxes; the others
+    /// (a dialog that opens the boxes) are left alone.
+    void onlyNamed(const QString& objectName);
+
     const std::vector<SeenBox>& boxes() const { return boxes_; }
     void clear() { boxes_.clear(); }
 
