@@ -8,8 +8,10 @@
 #include "tests/support/modal.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
