@@ -2,17 +2,11 @@
 
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
-#include "platform/bitmap/encoders.h"
 #include "platform/kit/choices.h"
+#include "platform/os/files.h"
 
-#include <QByteArray>
 #include <QListWidgetItem>
 #include <QString>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace curvix
 {
@@ -31,37 +25,6 @@ std::string_view trimmed(std::string_view text)
     text.remove_prefix(first);
     const auto last = text.find_last_not_of(' ');
     return text.substr(0, last + 1);
-}
-
-// The whole content of a regular file; anything else (a folder, a pipe, a device, a dangling
-// link) reads as empty, without waiting on it.
-std::string readRegularFile(const std::string& fileName)
-{
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    std::string bytes;
-    struct stat info {
-    };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (info.st_size > 0)
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                bytes.clear();
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace
@@ -107,7 +70,8 @@ std::vector<std::string> splitFormulaList(std::string_view bytes)
 
 std::vector<std::string> readFormulaList(const std::string& fileName)
 {
-    return splitFormulaList(readRegularFile(fileName));
+    // Whatever cannot be read, for whatever reason, is the empty text.
+    return splitFormulaList(os::readRegularFile(fileName, os::LinkRule::Replace).bytes);
 }
 
 std::string formulaListBytes(const std::vector<std::string>& entries)
@@ -124,7 +88,7 @@ std::string formulaListBytes(const std::vector<std::string>& entries)
 void SAVEFUN(const AppState& state)
 {
     const std::string bytes = formulaListBytes(state.AUSERF);
-    replaceFileWith(state.FILEUSERF, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    (void)os::replaceFile(state.FILEUSERF, bytes, os::LinkRule::Replace);
 }
 
 InputRecRequest formulaRequest(int mode, const std::string& initial)
