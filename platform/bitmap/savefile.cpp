@@ -44,7 +44,8 @@ bool BT_BITMAPSAVEFILE(const Bitmap& bitmap, const std::string& fileName, Bitmap
 {
     const QByteArray bytes = bitmapFileBytes(bitmap, type);
     return !bytes.isEmpty() &&
-           os::replaceFile(fileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+           os::replaceFile(fileName,
+                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                            os::LinkRule::Replace) == 0;
 }
 

@@ -194,7 +194,8 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
 bool appendErrorLog(const ErrorReport& report, ReportForm form)
 {
     const std::string path =
-        QFile::encodeName(QDir(executableFolder()).filePath(QString::fromLatin1(kErrorLogName))).toStdString();
+        QFile::encodeName(QDir(executableFolder()).filePath(QString::fromLatin1(kErrorLogName)))
+            .toStdString();
     // Only a regular file: a link is not followed (it could point anywhere the user can write),
     // and a FIFO or device must not keep the handler waiting. The old log and the new record are
     // written as one new file, so that a write that fails (a full disk) keeps the old log whole.

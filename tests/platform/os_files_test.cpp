@@ -108,31 +108,31 @@ const auto plantTarget = [](const fs::path& r) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ReadingANameOfEachKind,
-    ::testing::Values(
-        ReadCase{"regular", [](const fs::path& r) { writeWhole(r / "name", std::string(70'000, 'z')); },
-                 LinkRule::Replace, 0, std::string(70'000, 'z')},
-        ReadCase{"missing", [](const fs::path&) {}, LinkRule::FollowOwn, ENOENT, ""},
-        ReadCase{"folder", [](const fs::path& r) { fs::create_directory(r / "name"); }, LinkRule::FollowOwn,
-                 EISDIR, ""},
-        ReadCase{"pipe without a writer",
-                 [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "name").c_str(), 0600), 0); },
-                 LinkRule::FollowOwn, EINVAL, ""},
-        ReadCase{"link, replaced kind", plantTarget, LinkRule::Replace, ELOOP, ""},
-        ReadCase{"link, refused kind", plantTarget, LinkRule::Refuse, ELOOP, ""},
-        ReadCase{"own link", plantTarget, LinkRule::FollowOwn, 0, std::string("a\0b\r\n", 5)},
-        ReadCase{"own link to an own link",
-                 [](const fs::path& r) {
-                     fs::create_directory(r / "sub");
-                     writeWhole(r / "sub" / "target", "deep");
-                     fs::create_symlink("target", r / "sub" / "relative");
-                     fs::create_symlink("sub/relative", r / "name");
-                 },
-                 LinkRule::FollowOwn, 0, "deep"},
-        ReadCase{"link loop", [](const fs::path& r) { fs::create_symlink("name", r / "name"); },
-                 LinkRule::FollowOwn, ELOOP, ""},
-        ReadCase{"dangling own link",
-                 [](const fs::path& r) { fs::create_symlink(r / "nowhere", r / "name"); }, LinkRule::FollowOwn,
-                 ENOENT, ""}),
+    ::testing::Values(ReadCase{"regular",
+                               [](const fs::path& r) { writeWhole(r / "name", std::string(70'000, 'z')); },
+                               LinkRule::Replace, 0, std::string(70'000, 'z')},
+                      ReadCase{"missing", [](const fs::path&) {}, LinkRule::FollowOwn, ENOENT, ""},
+                      ReadCase{"folder", [](const fs::path& r) { fs::create_directory(r / "name"); },
+                               LinkRule::FollowOwn, EISDIR, ""},
+                      ReadCase{"pipe without a writer",
+                               [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "name").c_str(), 0600), 0); },
+                               LinkRule::FollowOwn, EINVAL, ""},
+                      ReadCase{"link, replaced kind", plantTarget, LinkRule::Replace, ELOOP, ""},
+                      ReadCase{"link, refused kind", plantTarget, LinkRule::Refuse, ELOOP, ""},
+                      ReadCase{"own link", plantTarget, LinkRule::FollowOwn, 0, std::string("a\0b\r\n", 5)},
+                      ReadCase{"own link to an own link",
+                               [](const fs::path& r) {
+                                   fs::create_directory(r / "sub");
+                                   writeWhole(r / "sub" / "target", "deep");
+                                   fs::create_symlink("target", r / "sub" / "relative");
+                                   fs::create_symlink("sub/relative", r / "name");
+                               },
+                               LinkRule::FollowOwn, 0, "deep"},
+                      ReadCase{"link loop", [](const fs::path& r) { fs::create_symlink("name", r / "name"); },
+                               LinkRule::FollowOwn, ELOOP, ""},
+                      ReadCase{"dangling own link",
+                               [](const fs::path& r) { fs::create_symlink(r / "nowhere", r / "name"); },
+                               LinkRule::FollowOwn, ENOENT, ""}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // ---- replacing ---------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// Replacing a file as a whole (the rule of the pictures: a link is replaced): every name the file system takes can be written, and a failed
-// write leaves the old file whole and nothing beside it.
+// Replacing a file as a whole (the rule of the pictures: a link is replaced): every name the file system
+// takes can be written, and a failed write leaves the old file whole and nothing beside it.
 
 #include "platform/os/files.h"
 
