@@ -70,8 +70,9 @@ std::vector<std::string> splitFormulaList(std::string_view bytes)
 
 std::vector<std::string> readFormulaList(const std::string& fileName)
 {
-    // Whatever cannot be read, for whatever reason, is the empty text.
-    return splitFormulaList(os::readRegularFile(fileName, os::LinkRule::Replace).bytes);
+    // Whatever cannot be read, for whatever reason, is the empty text; a link of another user's
+    // is not read through, so no file of theirs (or one only root may read) shows in the palette.
+    return splitFormulaList(os::readRegularFile(fileName, os::LinkRule::FollowOwn).bytes);
 }
 
 std::string formulaListBytes(const std::vector<std::string>& entries)
@@ -85,10 +86,18 @@ std::string formulaListBytes(const std::vector<std::string>& entries)
     return utf8ToCp1251(text);
 }
 
-void SAVEFUN(const AppState& state)
+int SAVEFUN(const AppState& state)
 {
-    const std::string bytes = formulaListBytes(state.AUSERF);
-    (void)os::replaceFile(state.FILEUSERF, bytes, os::LinkRule::Replace);
+    // The user's own file: a link of the user's is written through and keeps pointing at it.
+    return os::replaceFile(state.FILEUSERF, formulaListBytes(state.AUSERF), os::LinkRule::FollowOwn);
+}
+
+void tellFailedSave(const AppState& state, int error)
+{
+    // Told as the export tells its own failed writes; the list and AUSERF keep the change.
+    if (error != 0)
+        MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + state.FILEUSERF + ": " + os::errorText(error),
+              {}, 2);
 }
 
 InputRecRequest formulaRequest(int mode, const std::string& initial)
@@ -129,7 +138,7 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
         if (QListWidgetItem* entry = lstFun.item(sel - 1))
             entry->setText(QString::fromStdString(t));
     }
-    SAVEFUN(state);
+    tellFailedSave(state, SAVEFUN(state));
     lstFun.setValue(sel);
     return true;
 }
@@ -144,7 +153,7 @@ bool FUNDEL(AppState& state, kit::ListBox& lstFun)
         return false;
     state.AUSERF.erase(state.AUSERF.begin() + static_cast<std::ptrdiff_t>(index));
     lstFun.deleteEntry(sel);
-    SAVEFUN(state);
+    tellFailedSave(state, SAVEFUN(state));
     lstFun.setValue(1);
     return true;
 }
