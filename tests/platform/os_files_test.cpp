@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,8 +18,27 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+// The names of the files synced while a test watches: this program's own fsync stands in for the
+// system's, so that the test sees which file was synced under which name.
+namespace
+{
+std::vector<std::string>* syncedNames = nullptr;
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (syncedNames) {
+        char path[PATH_MAX];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+        syncedNames->push_back(n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string());
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace curvix::os
 {
@@ -229,6 +249,34 @@ TEST_F(Files, ANameInAMissingFolderGivesTheSystemsError)
     EXPECT_EQ(replaceFile(at("missing/name"), "x", LinkRule::Replace), ENOENT);
     EXPECT_EQ(replaceFile("", "x", LinkRule::Replace), ENOENT);
     EXPECT_EQ(replaceFile(at("name") + "/", "x", LinkRule::Replace), EISDIR);
+}
+
+// After a crash some file systems show a renamed file that never reached the disk as empty: the
+// new file is synced while it still has its temporary name, before it takes the old one's place.
+TEST_F(Files, TheNewFileIsSyncedBeforeItReplacesTheOldOne)
+{
+    writeWhole(root() / "list", "old");
+    std::vector<std::string> synced;
+    syncedNames = &synced;
+    const int replaced = replaceFile(at("list"), "new", LinkRule::FollowOwn);
+    const std::vector<std::string> beforeRename = synced;
+    synced.clear();
+    fs::create_hard_link(root() / "list", root() / "second name");
+    const int inPlace = replaceFile(at("list"), "newer", LinkRule::FollowOwn);
+    const std::vector<std::string> inPlaceSynced = synced;
+    synced.clear();
+    const int created = createFileWhenMissing(at("sample"), "sample");
+    syncedNames = nullptr;
+
+    ASSERT_EQ(replaced, 0);
+    ASSERT_FALSE(beforeRename.empty());
+    EXPECT_TRUE(fs::path(beforeRename.front()).filename().string().starts_with(".curvix-"))
+        << "synced as " << beforeRename.front();
+    EXPECT_EQ(fs::path(beforeRename.front()).parent_path(), root());
+    ASSERT_EQ(inPlace, 0);
+    EXPECT_EQ(inPlaceSynced, std::vector<std::string>{at("list")}) << "a file written in place is synced too";
+    ASSERT_EQ(created, 0);
+    EXPECT_EQ(synced, std::vector<std::string>{at("sample")});
 }
 
 TEST(WriteAll, GivesTheErrorOfAFullDevice)
