@@ -5,6 +5,8 @@
 #include "platform/kit/kit.h"
 #include "platform/os/files.h"
 
+#include <cerrno>
+
 namespace curvix
 {
 
@@ -22,10 +24,12 @@ void writeSampleFormulasWhenMissing(const std::string& file)
     (void)os::createFileWhenMissing(file, kSampleFormulas);
 }
 
-void createOutputFolderWhenMissing(const std::string& folder)
+int createOutputFolderWhenMissing(const std::string& folder)
 {
-    // Fails harmlessly when the folder (or anything of that name) exists already.
-    (void)os::makeFolder(folder);
+    const int error = os::makeFolder(folder);
+    // A folder that cannot be made is told by the export when it fails to write there; an existing
+    // name is checked for what it is, as it may be another user's link planted beside the program.
+    return error == EEXIST ? os::checkFolder(folder) : 0;
 }
 
 void handOverWindowColours(const AppState& state)
@@ -37,7 +41,9 @@ void handOverWindowColours(const AppState& state)
 void prepareUserFiles(const AppState& state)
 {
     writeSampleFormulasWhenMissing(state.FILEUSERF);
-    createOutputFolderWhenMissing(state.PATHGRAPH);
+    if (const int error = createOutputFolderWhenMissing(state.PATHGRAPH))
+        MSGMY(state.CNAMEAPP, "Не удалось создать папку " + state.PATHGRAPH + ": " + os::errorText(error), {},
+              2);
 }
 
 int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning)

@@ -19,13 +19,18 @@ bool argumentSwitchesDetailedReports(std::string_view argument);
 /// An existing file, also an empty one, is left untouched; a failed write is not reported.
 void writeSampleFormulasWhenMissing(const std::string& file);
 
-/// \brief Creates the export folder (one level) when it does not exist; failure is not reported.
-void createOutputFolderWhenMissing(const std::string& folder);
+/// \brief Creates the export folder (one level) when nothing of its name exists; a failed creation
+/// gives 0 (the export tells it when it fails to write there). An existing name is checked: 0 for
+/// a folder or a link of the running user's to one; the reason (the system's error number) for
+/// anything else, such as a file or another user's link, which is neither followed nor changed.
+[[nodiscard]] int createOutputFolderWhenMissing(const std::string& folder);
 
 /// \brief The library's dialogs take the window colours `ACLR` from now on.
 void handOverWindowColours(const AppState& state);
 
-/// \brief The formula list file, then the export folder, each created when missing.
+/// \brief The formula list file, then the export folder, each created when missing. An existing
+/// name of the export folder that cannot serve is told in the message box "Не удалось создать
+/// папку <PATHGRAPH>: <reason>" (title `CNAMEAPP`, style 2).
 void prepareUserFiles(const AppState& state);
 
 /// \brief The program: start-up, the main window and its message loop. Runs until the main

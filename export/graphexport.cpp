@@ -62,9 +62,12 @@ GraphExportResult writeGraphExport(Bitmap picture, const GraphExportRequest& req
     result.pictureFile = folder + pictureName;
     result.pageFile = folder + result.outputName + ".html";
 
+    // The folder first: a link of another user's in its place is a trap and is not followed.
     // A picture that cannot be encoded is a failure of the system's encoders, not of a file.
     const QByteArray pictureBytes = bitmapFileBytes(picture, pictureFileType(request.format));
-    int error = pictureBytes.isEmpty()
+    int error = os::checkFolder(folder);
+    if (error == 0)
+        error = pictureBytes.isEmpty()
                     ? EIO
                     : writeExportFile(result.pictureFile, std::string_view(pictureBytes.constData(),
                                                                            std::size_t(pictureBytes.size())));
