@@ -46,7 +46,17 @@ void prepareUserFiles(const AppState& state)
               2);
 }
 
-int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning)
+void tellInstanceProbeProblem(const std::string& problem)
+{
+    // The program runs without the probe, but the user learns that a second start would not be
+    // refused, and why.
+    kit::infoBox(QString::fromUtf8("Не удалось проверить, не запущена ли программа уже: ") +
+                     QString::fromStdString(problem),
+                 QString::fromUtf8("Внимание"));
+}
+
+int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning,
+               const std::string& probeProblem)
 {
     // The desktop's four-digit-year switch widens "dd.mm.yy" to this form.
     kit::setDateFormat("dd.mm.yyyy");
@@ -58,6 +68,8 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
                      /*systemModal=*/true);
         return 0;
     }
+    if (!probeProblem.empty())
+        tellInstanceProbeProblem(probeProblem);
 
     kit::setDefaultIcon("MAIN");
     AppState state = AppState::forFolder(kit::executableFolder().toStdString());
@@ -82,7 +94,8 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
 
 int MAIN(const std::optional<std::string>& argument)
 {
-    return runProgram(argument, kit::anotherInstanceRunning());
+    const kit::InstanceProbe& probe = kit::instanceProbe();
+    return runProgram(argument, probe.anotherRunning, probe.problem);
 }
 
 } // namespace curvix

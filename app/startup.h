@@ -38,8 +38,14 @@ void prepareUserFiles(const AppState& state);
 /// The kit's single-instance probe decides whether this is a second start.
 int MAIN(const std::optional<std::string>& argument);
 
+/// \brief The box that tells that the single-instance probe could not be made: "Не удалось
+/// проверить, не запущена ли программа уже: " and the problem (where and why), title "Внимание".
+void tellInstanceProbeProblem(const std::string& problem);
+
 /// \brief MAIN with the probe's finding given, so that tests need not depend on other processes
-/// started from the same executable.
-int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning);
+/// started from the same executable. A probe that could not be made (`probeProblem` not empty) is
+/// told after the refusal of a second start would have come, and the program runs.
+int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning,
+               const std::string& probeProblem = {});
 
 } // namespace curvix

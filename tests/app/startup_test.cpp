@@ -1,11 +1,15 @@
 #include "app/startup.h"
 #include "lib/inrec.h"
 
+#include "app/wingra.h"
 #include "platform/kit/kit.h"
+#include "resources/resources.h"
 #include "tests/support/modal.h"
+#include "tests/support/polling.h"
 #include "tests/support/whenwindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -174,6 +178,32 @@ TEST_F(UserFiles, AnExportFolderNameThatCannotServeIsToldAtStart)
                                              std::strerror(ENOTDIR)});
     EXPECT_EQ(readWhole(fs::path(dir.path().toStdString()) / "GRAPH"), "not a folder");
     EXPECT_EQ(readWhole(state.FILEUSERF).size(), 56u) << "the formula list is prepared all the same";
+}
+
+// Without a place for the single-instance lock the program runs, and says that a second start
+// would not be refused, and why, in a box the user sees.
+TEST_F(UserFiles, AProbeThatCouldNotBeMadeIsToldAndTheProgramRuns)
+{
+    loadResources();
+    kit::setExecutableFolder(dir.path());
+    test::BoxRecorder boxes("OK");
+    bool mainWindowShown = false;
+    test::pollFromLoop([&mainWindowShown] {
+        kit::Window* main = kit::window(kMainWindowName);
+        if (QApplication::activeModalWidget() || !main || !main->isVisible())
+            return false;
+        mainWindowShown = true;
+        main->close();
+        return true;
+    });
+    EXPECT_EQ(runProgram(std::nullopt, false, "/home/u/.cache: Permission denied"), 0);
+    kit::setExecutableFolder({});
+    EXPECT_TRUE(mainWindowShown);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].title, QString::fromUtf8("Внимание"));
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QString::fromUtf8(
+                  "Не удалось проверить, не запущена ли программа уже: /home/u/.cache: Permission denied"));
 }
 
 TEST(WindowColours, TheLibrarysDialogsTakeTheStatesWindowColours)
