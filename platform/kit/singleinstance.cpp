@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,11 +30,6 @@ std::map<std::string, int>& heldLocks()
     static std::map<std::string, int> locks;
     return locks;
 }
-
-} // namespace
-
-namespace
-{
 
 // 0 when the path is a private folder, else why not: ENOTDIR for anything that is no folder,
 // EACCES for a folder that another user owns or may write, or for another user's link.
