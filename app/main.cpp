@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     curvix::kit::Application application(argc, argv);
-    curvix::kit::anotherInstanceRunning();
+    curvix::kit::instanceProbe();
     curvix::loadResources();
     std::optional<std::string> argument;
     if (argc > 1)

@@ -4,12 +4,9 @@
 #include "formula/blanks.h"
 #include "lib/inrec.h"
 #include "platform/kit/kit.h"
+#include "platform/os/files.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace curvix
 {
@@ -25,29 +22,15 @@ bool argumentSwitchesDetailedReports(std::string_view argument)
 
 void writeSampleFormulasWhenMissing(const std::string& file)
 {
-    // O_EXCL makes "create only when missing" one step: an existing file, and any symbolic
-    // link of that name, even a dangling one, is left alone instead of being written through.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    const char* data = kSampleFormulas;
-    std::size_t left = std::strlen(data);
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    ::close(fd);
+    (void)os::createFileWhenMissing(file, kSampleFormulas);
 }
 
-void createOutputFolderWhenMissing(const std::string& folder)
+int createOutputFolderWhenMissing(const std::string& folder)
 {
-    // mkdir fails harmlessly when the folder (or anything of that name) exists already.
-    ::mkdir(folder.c_str(), 0755);
+    const int error = os::makeFolder(folder);
+    // A folder that cannot be made is told by the export when it fails to write there; an existing
+    // name is checked for what it is, as it may be another user's link planted beside the program.
+    return error == EEXIST ? os::checkFolder(folder) : 0;
 }
 
 void handOverWindowColours(const AppState& state)
@@ -59,10 +42,22 @@ void handOverWindowColours(const AppState& state)
 void prepareUserFiles(const AppState& state)
 {
     writeSampleFormulasWhenMissing(state.FILEUSERF);
-    createOutputFolderWhenMissing(state.PATHGRAPH);
+    if (const int error = createOutputFolderWhenMissing(state.PATHGRAPH))
+        MSGMY(state.CNAMEAPP, "Не удалось создать папку " + state.PATHGRAPH + ": " + os::errorText(error), {},
+              2);
 }
 
-int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning)
+void tellInstanceProbeProblem(const std::string& problem)
+{
+    // The program runs without the probe, but the user learns that a second start would not be
+    // refused, and why.
+    kit::infoBox(QString::fromUtf8("Не удалось проверить, не запущена ли программа уже: ") +
+                     QString::fromStdString(problem),
+                 QString::fromUtf8("Внимание"));
+}
+
+int runProgram(const std::optional<std::string>& argument, bool anotherInstanceRunning,
+               const std::string& probeProblem)
 {
     // The desktop's four-digit-year switch widens "dd.mm.yy" to this form.
     kit::setDateFormat("dd.mm.yyyy");
@@ -74,6 +69,8 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
                      /*systemModal=*/true);
         return 0;
     }
+    if (!probeProblem.empty())
+        tellInstanceProbeProblem(probeProblem);
 
     kit::setDefaultIcon("MAIN");
     AppState state = AppState::forFolder(kit::executableFolder().toStdString());
@@ -98,7 +95,8 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
 
 int MAIN(const std::optional<std::string>& argument)
 {
-    return runProgram(argument, kit::anotherInstanceRunning());
+    const kit::InstanceProbe& probe = kit::instanceProbe();
+    return runProgram(argument, probe.anotherRunning, probe.problem);
 }
 
 } // namespace curvix

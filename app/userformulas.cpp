@@ -3,17 +3,11 @@
 #include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
-#include "platform/bitmap/encoders.h"
 #include "platform/kit/choices.h"
+#include "platform/os/files.h"
 
-#include <QByteArray>
 #include <QListWidgetItem>
 #include <QString>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace curvix
 {
@@ -31,37 +25,6 @@ std::string_view trimmed(std::string_view text)
     text.remove_prefix(first);
     const auto last = text.find_last_not_of(' ');
     return text.substr(0, last + 1);
-}
-
-// The whole content of a regular file; anything else (a folder, a pipe, a device, a dangling
-// link) reads as empty, without waiting on it.
-std::string readRegularFile(const std::string& fileName)
-{
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    std::string bytes;
-    struct stat info {
-    };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (info.st_size > 0)
-            bytes.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                bytes.clear();
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return bytes;
 }
 
 } // namespace
@@ -107,7 +70,9 @@ std::vector<std::string> splitFormulaList(std::string_view bytes)
 
 std::vector<std::string> readFormulaList(const std::string& fileName)
 {
-    return splitFormulaList(readRegularFile(fileName));
+    // Whatever cannot be read, for whatever reason, is the empty text; a link of another user's
+    // is not read through, so no file of theirs (or one only root may read) shows in the palette.
+    return splitFormulaList(os::readRegularFile(fileName, os::LinkRule::FollowOwn).bytes);
 }
 
 std::string formulaListBytes(const std::vector<std::string>& entries)
@@ -121,10 +86,18 @@ std::string formulaListBytes(const std::vector<std::string>& entries)
     return utf8ToCp1251(text);
 }
 
-void SAVEFUN(const AppState& state)
+int SAVEFUN(const AppState& state)
 {
-    const std::string bytes = formulaListBytes(state.AUSERF);
-    replaceFileWith(state.FILEUSERF, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The user's own file: a link of the user's is written through and keeps pointing at it.
+    return os::replaceFile(state.FILEUSERF, formulaListBytes(state.AUSERF), os::LinkRule::FollowOwn);
+}
+
+void tellFailedSave(const AppState& state, int error)
+{
+    // Told as the export tells its own failed writes; the list and AUSERF keep the change.
+    if (error != 0)
+        MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + state.FILEUSERF + ": " + os::errorText(error),
+              {}, 2);
 }
 
 InputRecRequest formulaRequest(int mode, const std::string& initial)
@@ -166,7 +139,7 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
         if (QListWidgetItem* entry = lstFun.item(sel - 1))
             entry->setText(QString::fromStdString(t));
     }
-    SAVEFUN(state);
+    tellFailedSave(state, SAVEFUN(state));
     lstFun.setValue(sel);
     return true;
 }
@@ -181,7 +154,7 @@ bool FUNDEL(AppState& state, kit::ListBox& lstFun)
         return false;
     state.AUSERF.erase(state.AUSERF.begin() + static_cast<std::ptrdiff_t>(index));
     lstFun.deleteEntry(sel);
-    SAVEFUN(state);
+    tellFailedSave(state, SAVEFUN(state));
     lstFun.setValue(1);
     return true;
 }

@@ -31,17 +31,26 @@ bool isBlankFormula(std::string_view text);
 /// entries, empty ones included; entries are not trimmed one by one.
 std::vector<std::string> splitFormulaList(std::string_view bytes);
 
-/// \brief The formula list as its file holds it now. A missing file, a folder, anything that is not
-/// a regular file, and a file that cannot be read, give the empty text and so one empty entry.
+/// \brief The formula list as its file holds it now. A link of the user's own is read through.
+/// A missing file, a folder, anything that is not a regular file, a file that cannot be read, and
+/// a link of another user's (or another user's file with further hard names), give the empty text
+/// and so one empty entry.
 std::vector<std::string> readFormulaList(const std::string& fileName);
 
 /// \brief The bytes of the file for a list: every entry trimmed, joined by CR LF, none after the
 /// last, in Windows-1251.
 std::string formulaListBytes(const std::vector<std::string>& entries);
 
-/// \brief `SAVEFUN`: writes `AUSERF` to `FILEUSERF`. The new list is written beside the file and
-/// renamed over it, so a write that fails leaves the old file as it was; nothing is reported.
-void SAVEFUN(const AppState& state);
+/// \brief `SAVEFUN`: writes `AUSERF` to `FILEUSERF`; 0, or the system's error number of the failed
+/// write. The new list is written beside the file and renamed over it, so a write that fails
+/// leaves the old file as it was. A link of the user's own is written through: the file it names
+/// is replaced beside itself. A file with further hard names, and a file in a folder that refuses
+/// new files, is written in place. A link of another user's is not written through (EACCES).
+[[nodiscard]] int SAVEFUN(const AppState& state);
+
+/// \brief After a failed `SAVEFUN` (a nonzero error), the message box "Не удалось сохранить файл
+/// <FILEUSERF>: <reason>" (title `CNAMEAPP`, style 2); nothing for 0.
+void tellFailedSave(const AppState& state, int error);
 
 /// \brief The request FUNEDIT hands the dialog: mode 0 asks for a new formula, mode 1 for the
 /// change of `initial`.
@@ -49,13 +58,14 @@ InputRecRequest formulaRequest(int mode, const std::string& initial);
 
 /// \brief `FUNEDIT`: mode 0 appends a formula to the list, mode 1 changes the selected one, both
 /// through the data-entry dialog. True after a completed change (list box, `AUSERF` and file updated, the
-/// entry selected); false, with nothing changed, when the dialog was cancelled, the answer is
-/// blank, or mode 1 finds nothing selected.
+/// entry selected; a failed write of the file is told, and the list box and `AUSERF` keep the change); false,
+/// with nothing changed, when the dialog was cancelled, the answer is blank, or mode 1 finds nothing
+/// selected.
 bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode);
 
 /// \brief `FUNDEL`: after the question "Удалить из списка ..." answered "Да", removes the selected
-/// entry, rewrites the file and selects the first entry. False, with nothing changed, when nothing
-/// is selected or the answer is not "Да".
+/// entry, rewrites the file (a failed write is told) and selects the first entry. False, with nothing
+/// changed, when nothing is selected or the answer is not "Да".
 bool FUNDEL(AppState& state, kit::ListBox& lstFun);
 
 } // namespace curvix

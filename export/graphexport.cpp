@@ -3,12 +3,11 @@
 #include "export/outputname.h"
 #include "formula/cp1251.h"
 #include "platform/bitmap/encoders.h"
+#include "platform/os/files.h"
 
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace curvix
 {
@@ -32,24 +31,11 @@ const PictureFormat& formatAt(int format)
     return format >= 1 && format <= static_cast<int>(kFormats.size()) ? kFormats[format - 1] : kFormats[0];
 }
 
-// Why a file could not be replaced. What the name stands for decides first (a folder, a
-// read-only file, a missing folder: the writer refuses those without a system error of its own);
-// else the system's error of the failed write, which is the writer's last call.
-std::string writeFailure(const std::string& fileName, int writeError)
+// Writes the whole file; an export makes its files afresh, so a link of that name is replaced,
+// never followed.
+int writeExportFile(const std::string& fileName, std::string_view bytes)
 {
-    struct stat existing {
-    };
-    int error = writeError;
-    if (::lstat(fileName.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
-            error = EISDIR;
-        else if (S_ISREG(existing.st_mode) && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                                               ::access(fileName.c_str(), W_OK) != 0))
-            error = EACCES;
-    }
-    if (error == 0)
-        error = EIO;
-    return std::strerror(error);
+    return os::replaceFile(fileName, bytes, os::LinkRule::Replace);
 }
 
 } // namespace
@@ -76,23 +62,30 @@ GraphExportResult writeGraphExport(Bitmap picture, const GraphExportRequest& req
     result.pictureFile = folder + pictureName;
     result.pageFile = folder + result.outputName + ".html";
 
-    errno = 0;
-    result.pictureWritten = BT_BITMAPSAVEFILE(picture, result.pictureFile, pictureFileType(request.format));
-    const int pictureError = errno;
+    // The folder first: a link of another user's in its place is a trap and is not followed.
+    // A picture that cannot be encoded is a failure of the system's encoders, not of a file.
+    const QByteArray pictureBytes = bitmapFileBytes(picture, pictureFileType(request.format));
+    int error = os::checkFolder(folder);
+    if (error == 0)
+        error = pictureBytes.isEmpty()
+                    ? EIO
+                    : writeExportFile(result.pictureFile, std::string_view(pictureBytes.constData(),
+                                                                           std::size_t(pictureBytes.size())));
     BT_BITMAPRELEASE(picture);
+    result.pictureWritten = error == 0;
     if (!result.pictureWritten) {
         result.failedFile = result.pictureFile;
-        result.failure = writeFailure(result.pictureFile, pictureError);
+        result.failure = os::errorText(error);
         return result;
     }
 
     const std::string page =
         utf8ToCp1251(valuesPageText(pictureName, request.formula1, request.formula2, request.rows));
-    errno = 0;
-    result.pageWritten = replaceFileWith(result.pageFile, QByteArray(page.data(), qsizetype(page.size())));
+    error = writeExportFile(result.pageFile, page);
+    result.pageWritten = error == 0;
     if (!result.pageWritten) {
         result.failedFile = result.pageFile;
-        result.failure = writeFailure(result.pageFile, errno);
+        result.failure = os::errorText(error);
     }
     return result;
 }

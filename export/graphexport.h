@@ -13,8 +13,11 @@ namespace curvix
 BitmapFileType pictureFileType(int format);
 
 /// \brief Writes the picture (released once it is written) and then, only when the picture was
-/// written, the page in Windows-1251, replacing files of the chosen names; creates no folder.
-/// A failed write names its file and the system's reason in the result.
+/// written, the page in Windows-1251, replacing files of the chosen names (a link of such a name
+/// is replaced, not followed); creates no folder. A folder that is a link is followed only when
+/// the running user owns it; another user's link, or a name that is no folder, writes nothing.
+/// A failed write names its file (the picture's when the folder fails) and the system's reason in
+/// the result.
 GraphExportResult writeGraphExport(Bitmap picture, const GraphExportRequest& request);
 
 } // namespace curvix

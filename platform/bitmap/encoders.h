@@ -1,10 +1,10 @@
 #pragma once
 // The file encoders behind BT_BITMAPSAVEFILE, each turning a picture into the bytes of a file.
 
+#include "platform/bitmap/bitmap.h"
+
 #include <QByteArray>
 #include <QImage>
-
-#include <string>
 
 namespace curvix
 {
@@ -20,9 +20,8 @@ QByteArray encodeGif(const QImage& image);
 /// \brief JPEG or PNG through Qt's image writers with their default settings ("JPG", "PNG").
 QByteArray encodeWithQt(const QImage& image, const char* format);
 
-/// \brief Replaces the file by the bytes as a whole: written beside it, then renamed over it,
-/// so a symbolic link of that name is replaced and never followed. A directory, or an existing
-/// file without write permission, is left alone (false).
-bool replaceFileWith(const std::string& fileName, const QByteArray& bytes);
+/// \brief The bytes of the picture's file in the encoding of the type; empty when the bitmap is
+/// empty or cannot be encoded.
+QByteArray bitmapFileBytes(const Bitmap& bitmap, BitmapFileType type);
 
 } // namespace curvix

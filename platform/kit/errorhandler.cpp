@@ -2,7 +2,7 @@
 
 #include "platform/kit/boxes.h"
 #include "platform/kit/settings.h"
-#include "platform/os/writeall.h"
+#include "platform/os/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +18,8 @@
 #include <cxxabi.h>
 #include <exception>
 #include <execinfo.h>
-#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -203,31 +201,25 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
 
 bool appendErrorLog(const ErrorReport& report, ReportForm form)
 {
-    const QByteArray path = QFile::encodeName(executableFolder() + '/' + QString::fromLatin1(kErrorLogName));
+    const std::string path =
+        QFile::encodeName(executableFolder() + '/' + QString::fromLatin1(kErrorLogName)).toStdString();
     // Only a regular file: a link is not followed (it could point anywhere the user can write),
-    // and a FIFO or device must not keep the handler waiting in open() or write().
-    const int fd =
-        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
+    // and a FIFO or device must not keep the handler waiting. The old log and the new record are
+    // written as one new file, so that a write that fails (a full disk) keeps the old log whole.
+    os::ReadResult log = os::readRegularFile(path, os::LinkRule::Refuse);
+    if (log.error == ENOENT)
+        log = {};
+    if (log.error != 0)
         return false;
-    struct stat st {
-    };
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return false;
-    }
-    QByteArray bytes;
-    if (st.st_size == 0)
-        bytes +=
+    if (log.bytes.empty())
+        log.bytes =
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ErrorLog</title></head>\n<body>\n";
     const auto elapsed = std::chrono::steady_clock::now() - state().start;
-    bytes += errorRecordHtml(report, form, QDateTime::currentDateTime(),
-                             std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
-                 .toUtf8();
-    const bool ok = os::writeAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return ::close(fd) == 0 && ok;
+    log.bytes += errorRecordHtml(report, form, QDateTime::currentDateTime(),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
+                     .toUtf8()
+                     .toStdString();
+    return os::replaceFile(path, log.bytes, os::LinkRule::Refuse) == 0;
 }
 
 QString errorBoxText(const ErrorReport& report, ReportForm form)

@@ -1,7 +1,9 @@
 #include "platform/kit/shortcut.h"
 
+#include "platform/os/files.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace curvix::kit
 {
@@ -96,15 +98,9 @@ bool saveShortcut(const QString& linkFile, const Shortcut& shortcut)
     const QString text = desktopEntryText(linkFile, shortcut);
 
     // Written aside and renamed into place: a failed save leaves neither a half file nor a lost old one.
-    QSaveFile file(linkFile);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The name is the caller's choice, so a link of the user's own is written through.
+    return os::replaceFile(QFile::encodeName(linkFile).toStdString(), text.toUtf8().toStdString(),
+                           os::LinkRule::FollowOwn) == 0;
 }
 
 } // namespace curvix::kit

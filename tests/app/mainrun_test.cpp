@@ -195,7 +195,8 @@ CURVIX_CHILD(second_start)
 
 TEST_F(Startup, SecondProcessFromTheSamePathIsRefusedWithExitCodeZero)
 {
-    kit::acquireInstanceLock(QCoreApplication::applicationFilePath().toStdString(), kit::instanceFolder());
+    kit::acquireInstanceLock(QCoreApplication::applicationFilePath().toStdString(),
+                             kit::instanceFolder().path);
     const test::ChildResult child = test::runChild("second_start", {dir.path()});
     ASSERT_TRUE(child.finished);
     EXPECT_FALSE(child.crashed);

@@ -1,12 +1,27 @@
 #include "app/startup.h"
 #include "lib/inrec.h"
 
+#include "app/wingra.h"
+#include "platform/kit/kit.h"
+#include "resources/resources.h"
+#include "tests/support/modal.h"
+#include "tests/support/polling.h"
+#include "tests/support/whenwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <unistd.h>
+#include <vector>
 
 namespace curvix
 {
@@ -96,6 +111,99 @@ TEST_F(UserFiles, MissingOutputFolderIsCreatedEmptyAndAnExistingOneIsLeftAlone)
     }
     prepareUserFiles(state);
     EXPECT_EQ(readWhole(kept), "page");
+}
+
+// What may stand under the export folder's name at start-up. A link is followed only when the
+// running user owns it; another user's is a trap planted beside the program.
+struct OutputFolderCase {
+    const char* what;
+    bool otherUser; ///< needs root, who can give a link to another user
+    std::function<void(const fs::path& folder)> plant;
+    int error;
+};
+
+void PrintTo(const OutputFolderCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class OutputFolderAtStart : public ::testing::TestWithParam<OutputFolderCase>
+{
+  protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(OutputFolderAtStart, IsCheckedForWhatItIs)
+{
+    if (GetParam().otherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    const fs::path root(dir.path().toStdString());
+    fs::create_directory(root / "elsewhere");
+    GetParam().plant(root / "GRAPH");
+    EXPECT_EQ(createOutputFolderWhenMissing((root / "GRAPH").string() + "/"), GetParam().error);
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputFolderAtStart,
+    ::testing::Values(
+        OutputFolderCase{"missing", false, [](const fs::path&) {}, 0},
+        OutputFolderCase{"folder", false, [](const fs::path& p) { fs::create_directory(p); }, 0},
+        OutputFolderCase{
+            "ownLink", false,
+            [](const fs::path& p) { fs::create_directory_symlink(p.parent_path() / "elsewhere", p); }, 0},
+        OutputFolderCase{"file", false, [](const fs::path& p) { std::ofstream(p) << "x"; }, ENOTDIR},
+        OutputFolderCase{"anotherUsersLink", true,
+                         [](const fs::path& p) {
+                             fs::create_directory_symlink(p.parent_path() / "elsewhere", p);
+                             ASSERT_EQ(::lchown(p.c_str(), 4747, 4747), 0);
+                         },
+                         EACCES}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(UserFiles, AnExportFolderNameThatCannotServeIsToldAtStart)
+{
+    std::ofstream(fs::path(dir.path().toStdString()) / "GRAPH") << "not a folder";
+    std::vector<std::string> told;
+    test::whenWindow("WinMsg", [&told](kit::Window* box) {
+        if (auto* text = box->find<kit::Label>("lblMess"))
+            told.push_back(text->text().toStdString());
+        if (QAbstractButton* ok = test::findButton(box, "Ok"))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            box->close();
+    });
+    prepareUserFiles(state);
+    EXPECT_EQ(told, std::vector<std::string>{"Не удалось создать папку " + state.PATHGRAPH + ": " +
+                                             std::strerror(ENOTDIR)});
+    EXPECT_EQ(readWhole(fs::path(dir.path().toStdString()) / "GRAPH"), "not a folder");
+    EXPECT_EQ(readWhole(state.FILEUSERF).size(), 56u) << "the formula list is prepared all the same";
+}
+
+// Without a place for the single-instance lock the program runs, and says that a second start
+// would not be refused, and why, in a box the user sees.
+TEST_F(UserFiles, AProbeThatCouldNotBeMadeIsToldAndTheProgramRuns)
+{
+    loadResources();
+    kit::setExecutableFolder(dir.path());
+    test::BoxRecorder boxes("OK");
+    bool mainWindowShown = false;
+    test::pollFromLoop([&mainWindowShown] {
+        kit::Window* main = kit::window(kMainWindowName);
+        if (QApplication::activeModalWidget() || !main || !main->isVisible())
+            return false;
+        mainWindowShown = true;
+        main->close();
+        return true;
+    });
+    EXPECT_EQ(runProgram(std::nullopt, false, "/home/u/.cache: Permission denied"), 0);
+    kit::setExecutableFolder({});
+    EXPECT_TRUE(mainWindowShown);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].title, QString::fromUtf8("Внимание"));
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QString::fromUtf8(
+                  "Не удалось проверить, не запущена ли программа уже: /home/u/.cache: Permission denied"));
 }
 
 TEST(WindowColours, TheLibrarysDialogsTakeTheStatesWindowColours)

@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace curvix
@@ -20,6 +24,12 @@ using Entries = std::vector<std::string>;
 std::string bytes(const QByteArray& b)
 {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QByteArray readWhole(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray qbytes(const std::string& s)
@@ -107,7 +117,7 @@ TEST_P(FormulaListWriting, SavefunWritesTrimmedEntriesJoinedByCrLf)
     ASSERT_TRUE(folder.isValid());
     AppState state = AppState::forFolder(folder.path().toStdString());
     state.AUSERF = GetParam().entries;
-    SAVEFUN(state);
+    EXPECT_EQ(SAVEFUN(state), 0);
     EXPECT_EQ(bytes(folder.read(kUserFormulaFileName)), GetParam().file);
     EXPECT_TRUE(QFileInfo(folder.file(kUserFormulaFileName)).isFile());
     // Nothing else is left in the folder.
@@ -226,7 +236,7 @@ TEST_F(FormulaListFile, SavefunReplacesTheFileAndKeepsItsPermissions)
     ASSERT_TRUE(folder.write(kUserFormulaFileName, "old list, much longer than the new one"));
     ASSERT_EQ(::chmod(qPrintable(listFile()), 0600), 0);
     state.AUSERF = {"new"};
-    SAVEFUN(state);
+    EXPECT_EQ(SAVEFUN(state), 0);
     EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("new"));
     struct stat info {
     };
@@ -239,37 +249,164 @@ TEST_F(FormulaListFile, AFailedWriteLeavesTheOldFileWhole)
     ASSERT_TRUE(folder.write(kUserFormulaFileName, "a\r\nb"));
     ASSERT_TRUE(QFile::setPermissions(listFile(), QFile::ReadOwner));
     state.AUSERF = {"c"};
-    SAVEFUN(state);
+    EXPECT_EQ(SAVEFUN(state), EACCES);
     EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a\r\nb"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{kUserFormulaFileName});
 }
 
-TEST_F(FormulaListFile, SavefunWritesNothingOutsideTheListFile)
+TEST_F(FormulaListFile, ALinkOfTheUsersOwnIsWrittenThroughAndStaysALink)
 {
-    // A link to a file elsewhere: the link is replaced, the file it pointed to stays as it was.
+    // The link names the file the user keeps elsewhere: that file gets the list, beside itself.
     test::TempFolder elsewhere;
-    ASSERT_TRUE(elsewhere.write("other.txt", "keep"));
+    ASSERT_TRUE(elsewhere.write("other.txt", "old"));
     ASSERT_EQ(::symlink(qPrintable(elsewhere.file("other.txt")), qPrintable(listFile())), 0);
-    state.AUSERF = {"a"};
-    SAVEFUN(state);
-    EXPECT_EQ(elsewhere.read("other.txt"), QByteArray("keep"));
-    EXPECT_FALSE(QFileInfo(listFile()).isSymLink());
-    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a"));
+    state.AUSERF = {"a", "b"};
+    EXPECT_EQ(SAVEFUN(state), 0);
+    EXPECT_TRUE(QFileInfo(listFile()).isSymLink());
+    EXPECT_EQ(elsewhere.read("other.txt"), QByteArray("a\r\nb"));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"other.txt"});
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), (Entries{"a", "b"}));
 
-    // A dangling link: its target is not created.
+    // A link to a file that does not exist yet: that file is made.
     ASSERT_TRUE(QFile::remove(listFile()));
-    ASSERT_EQ(::symlink(qPrintable(elsewhere.file("missing.txt")), qPrintable(listFile())), 0);
-    SAVEFUN(state);
-    EXPECT_FALSE(QFileInfo::exists(elsewhere.file("missing.txt")));
-    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a"));
+    ASSERT_EQ(::symlink(qPrintable(elsewhere.file("new.txt")), qPrintable(listFile())), 0);
+    EXPECT_EQ(SAVEFUN(state), 0);
+    EXPECT_TRUE(QFileInfo(listFile()).isSymLink());
+    EXPECT_EQ(elsewhere.read("new.txt"), QByteArray("a\r\nb"));
+}
 
-    // A folder of that name stays a folder, with nothing put into it.
-    ASSERT_TRUE(QFile::remove(listFile()));
-    ASSERT_TRUE(QDir(folder.path()).mkdir(kUserFormulaFileName));
-    SAVEFUN(state);
-    EXPECT_TRUE(QFileInfo(listFile()).isDir());
-    EXPECT_TRUE(QDir(listFile()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+TEST_F(FormulaListFile, AFileWithFurtherHardNamesIsWrittenInPlace)
+{
+    ASSERT_TRUE(folder.write("backup.txt", "old"));
+    ASSERT_EQ(::link(qPrintable(folder.file("backup.txt")), qPrintable(listFile())), 0);
+    state.AUSERF = {"x"};
+    EXPECT_EQ(SAVEFUN(state), 0);
+    EXPECT_EQ(folder.read("backup.txt"), QByteArray("x")) << "the hard link is not split";
+    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("x"));
+}
+
+TEST_F(FormulaListFile, ALinkOfAnotherUsersIsNeitherReadNorWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    // What another user plants where the program's folder lets them: a link to a file that only
+    // root may read.
+    test::TempFolder elsewhere;
+    ASSERT_TRUE(elsewhere.write("secret", "root's first line\r\nsecond"));
+    ASSERT_EQ(::chmod(qPrintable(elsewhere.file("secret")), 0600), 0);
+    ASSERT_EQ(::symlink(qPrintable(elsewhere.file("secret")), qPrintable(listFile())), 0);
+    ASSERT_EQ(::lchown(qPrintable(listFile()), 4242, 4242), 0);
+
+    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    state.AUSERF = {"planted"};
+    EXPECT_EQ(SAVEFUN(state), EACCES);
+    EXPECT_EQ(elsewhere.read("secret"), QByteArray("root's first line\r\nsecond"));
+    EXPECT_TRUE(QFileInfo(listFile()).isSymLink());
+}
+
+// Why a write fails, as SAVEFUN gives it; the old file stays as it was.
+struct SaveFailureCase {
+    const char* what;
+    /// Makes the obstacle in the program's folder; false when this system cannot make it.
+    std::function<bool(const std::string& folder, std::vector<std::string>& mounts)> plant;
+    int error;
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormulaListSaveFailure : public ::testing::TestWithParam<SaveFailureCase>
+{
+  protected:
+    void TearDown() override
+    {
+        for (auto m = mounts.rbegin(); m != mounts.rend(); ++m)
+            ::umount2(m->c_str(), MNT_DETACH);
+    }
+    test::TempFolder parent;
+    std::vector<std::string> mounts;
+};
+
+TEST_P(FormulaListSaveFailure, GivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    const std::string folder = parent.file("program").toStdString();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    if (!GetParam().plant(folder, mounts))
+        GTEST_SKIP() << "this system cannot make " << GetParam().what;
+    AppState state = AppState::forFolder(folder);
+    state.AUSERF = {std::string(100'000, 'x')};
+    const QFileInfo before(QString::fromStdString(state.FILEUSERF));
+    const QByteArray old = before.isFile() ? readWhole(before.filePath()) : QByteArray();
+    EXPECT_EQ(SAVEFUN(state), GetParam().error);
+    if (before.isFile()) {
+        EXPECT_EQ(readWhole(before.filePath()), old);
+    }
+}
+
+bool fullFileSystem(const std::string& folder, std::vector<std::string>& mounts)
+{
+    if (::geteuid() != 0 || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return false;
+    mounts.push_back(folder);
+    QFile file(QString::fromStdString(folder + "/userfun.txt"));
+    return file.open(QIODevice::WriteOnly) && file.write("old list") == 8;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, FormulaListSaveFailure,
+    ::testing::Values(SaveFailureCase{"a folder named userfun.txt",
+                                      [](const std::string& f, auto&) {
+                                          return ::mkdir((f + "/userfun.txt").c_str(), 0755) == 0;
+                                      },
+                                      EISDIR},
+                      SaveFailureCase{"a full file system", fullFileSystem, ENOSPC},
+                      SaveFailureCase{"a missing program folder",
+                                      [](const std::string& f, auto&) { return ::rmdir(f.c_str()) == 0; },
+                                      ENOENT}),
+    [](const auto& info) { return test::caseName(info.param.what); });
+
+// Root passes every permission check: the folder that refuses new files is tried by a child that
+// has become the folder's owner.
+TEST(FormulaListFolderThatRefusesNewFiles, WritesAnExistingFileInPlaceAndTellsWhenThereIsNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    constexpr uid_t kOwner = 4343;
+    test::TempFolder parent;
+    ASSERT_EQ(::chmod(qPrintable(parent.path()), 0755), 0);
+    const std::string withFile = parent.file("with").toStdString();
+    const std::string without = parent.file("without").toStdString();
+    for (const std::string& f : {withFile, without}) {
+        ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(f.c_str(), kOwner, kOwner), 0);
+    }
+    ASSERT_TRUE(QFile(QString::fromStdString(withFile + "/userfun.txt")).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::chown((withFile + "/userfun.txt").c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(withFile.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(without.c_str(), 0555), 0);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kOwner) != 0 || ::setuid(kOwner) != 0)
+            ::_exit(100);
+        AppState state = AppState::forFolder(withFile);
+        state.AUSERF = {"a", "b"};
+        if (SAVEFUN(state) != 0)
+            ::_exit(1);
+        state = AppState::forFolder(without);
+        state.AUSERF = {"a"};
+        ::_exit(SAVEFUN(state) == EACCES ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readWhole(QString::fromStdString(withFile + "/userfun.txt")), QByteArray("a\r\nb"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(without + "/userfun.txt")));
 }
 
 // ---- the dialog FUNEDIT opens ---------------------------------------------------------------
@@ -339,6 +476,25 @@ class FormulaListEditing : public test::PaletteFixture
         return question;
     }
 
+    /// Answers the box that tells a failed write of the list, once it opens, and keeps its text.
+    void answerFailureBox()
+    {
+        test::pollFromLoop([this] {
+            kit::Window* box = kit::openModalWindow();
+            auto* text =
+                box && box->isVisible() && !box->isReleased() ? box->find<kit::Label>("lblMess") : nullptr;
+            if (!text || !text->text().startsWith(QString::fromUtf8("Не удалось")))
+                return false;
+            told.push_back(text->text().toStdString());
+            if (QAbstractButton* ok = test::findButton(box, "Ok"))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                box->close();
+            return true;
+        });
+    }
+
+    std::vector<std::string> told; ///< the failed writes told, in order
     const QString kAdd = QString::fromUtf8("Добавить");
     const QString kChange = QString::fromUtf8("Изменить");
 };
@@ -459,6 +615,24 @@ TEST_F(FormulaListEditing, OnAnEmptyListOnlyAddingDoesSomething)
     EXPECT_EQ(listFile(), QByteArray("t"));
 }
 
+TEST_F(FormulaListEditing, AFailedWriteAfterADeletionIsToldAndTheListKeepsTheDeletion)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("a\r\nb"));
+    ASSERT_TRUE(QFile::setPermissions(listFileName(), QFile::ReadOwner));
+    withList([&](kit::ListBox* list) {
+        list->setValue(2);
+        answerFailureBox();
+        deleteAnswering(list, QString::fromUtf8("Да"));
+        EXPECT_EQ(test::entriesOf(*list), Entries{"a"});
+        EXPECT_EQ(state.AUSERF, Entries{"a"});
+        EXPECT_EQ(list->value(), 1);
+    });
+    EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF + ": " +
+                                             std::strerror(EACCES)});
+    EXPECT_EQ(listFile(), QByteArray("a\r\nb"));
+}
+
 /// One edit through the menu and the dialog, then the file and the list of the next opening.
 struct EditCase {
     const char* what;
@@ -469,6 +643,7 @@ struct EditCase {
     Entries shown;
     QByteArray written;
     Entries nextOpening;
+    int failure = 0; ///< the reason told of a failed write; 0 when it is written
 };
 
 void PrintTo(const EditCase& c, std::ostream* os)
@@ -490,11 +665,17 @@ TEST_P(FormulaListEdit, WritesTheFileThatTheNextOpeningReads)
     }
     withList([&](kit::ListBox* list) {
         answers.answer(c.answer);
+        if (c.failure != 0)
+            answerFailureBox();
         test::chooseFromContextMenu(list, QString::fromUtf8(c.item));
         EXPECT_EQ(test::entriesOf(*list), c.shown);
+        EXPECT_EQ(state.AUSERF, c.shown) << "the list in memory keeps the change";
         EXPECT_EQ(list->value(), std::string(c.item) == "Добавить" ? list->itemCount() : 1);
     });
     EXPECT_EQ(listFile(), c.written);
+    EXPECT_EQ(told, c.failure == 0 ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF +
+                                                              ": " + std::strerror(c.failure)});
     EXPECT_EQ(nextOpening(), c.nextOpening);
 }
 
@@ -515,7 +696,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "c",
                                {"a", "b", "c"},
                                "a\r\nb",
-                               {"a", "b"}},
+                               {"a", "b"},
+                               EACCES},
                       EditCase{"an unpaired quote is stored and joins the next lines next time",
                                "a\r\nb",
                                false,

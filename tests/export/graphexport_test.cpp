@@ -16,6 +16,7 @@
 #include <iterator>
 #include <set>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace curvix
 {
@@ -350,6 +351,71 @@ TEST_F(GraphExport, ReplacesALinkInsteadOfWritingThroughIt)
     EXPECT_FALSE(fs::is_symlink(folder() / "Graph.bmp"));
     EXPECT_EQ(fs::file_size(folder() / "Graph.bmp"), 921654u);
 }
+
+// The output folder as it stands beside the program: a link there is followed only when it is the
+// running user's own; another user's link may point at a folder that only root may write.
+struct OutputFolderCase {
+    const char* what;
+    bool otherUser; ///< the case needs root, who can give a link to another user
+    std::function<void(const fs::path& root)> plant; ///< makes GRAPH and what it points to
+    int error;                                       ///< 0 when the export is written
+    const char* writtenIn;                           ///< the folder (below the root) that gets the files
+};
+
+void PrintTo(const OutputFolderCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class GraphExportFolder : public GraphExport, public ::testing::WithParamInterface<OutputFolderCase>
+{
+};
+
+TEST_P(GraphExportFolder, IsFollowedOnlyWhenItIsTheUsersOwn)
+{
+    const OutputFolderCase& c = GetParam();
+    if (c.otherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    fs::remove(folder());
+    fs::create_directory(rootPath() / "elsewhere");
+    c.plant(rootPath());
+    const GraphExportResult result = exportWith("Graph", 1);
+    EXPECT_EQ(result.pictureWritten, c.error == 0);
+    EXPECT_EQ(result.pageWritten, c.error == 0);
+    if (c.error != 0) {
+        EXPECT_EQ(result.failedFile, folder().string() + "/Graph.bmp");
+        EXPECT_EQ(result.failure, std::strerror(c.error));
+    }
+    const std::set<std::string> written = std::string(c.writtenIn) == "elsewhere"
+                                              ? std::set<std::string>{"Graph.bmp", "Graph.html"}
+                                              : std::set<std::string>{};
+    EXPECT_EQ(namesIn(rootPath() / "elsewhere"), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GraphExportFolder,
+    ::testing::Values(OutputFolderCase{"ownLink", false,
+                                       [](const fs::path& r) {
+                                           fs::create_directory_symlink(r / "elsewhere", r / "GRAPH");
+                                       },
+                                       0, "elsewhere"},
+                      OutputFolderCase{"anotherUsersLink", true,
+                                       [](const fs::path& r) {
+                                           fs::create_directory_symlink(r / "elsewhere", r / "GRAPH");
+                                           ASSERT_EQ(::lchown((r / "GRAPH").c_str(), 4646, 4646), 0);
+                                       },
+                                       EACCES, ""},
+                      OutputFolderCase{"ownLinkToAnotherUsersLink", true,
+                                       [](const fs::path& r) {
+                                           fs::create_directory_symlink(r / "elsewhere", r / "planted");
+                                           ASSERT_EQ(::lchown((r / "planted").c_str(), 4646, 4646), 0);
+                                           fs::create_directory_symlink(r / "planted", r / "GRAPH");
+                                       },
+                                       EACCES, ""},
+                      OutputFolderCase{"aFile", false,
+                                       [](const fs::path& r) { std::ofstream(r / "GRAPH") << "x"; }, ENOTDIR,
+                                       ""}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace curvix

@@ -16,7 +16,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace curvix::kit
@@ -315,6 +317,59 @@ TEST(ErrorLog, AppendCreatesTheFileInTheExecutableFolder)
     setExecutableFolder(folder.file("missing/deeper"));
     EXPECT_FALSE(appendErrorLog({"x", {}, {}}, ReportForm::Short)) << "an unwritable log is reported";
     setExecutableFolder({});
+}
+
+// A full disk must not cost the old log: the log with its new record is written as a whole new
+// file that takes the old one's place only once it is on disk.
+TEST(ErrorLog, AFullFileSystemKeepsTheOldLogWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    test::TempFolder folder;
+    const QByteArray small = folder.file("small").toLocal8Bit();
+    ASSERT_EQ(::mkdir(small.constData(), 0755), 0);
+    ASSERT_EQ(::mount("tmpfs", small.constData(), "tmpfs", 0, "size=64k"), 0);
+    setExecutableFolder(QString::fromLocal8Bit(small));
+    EXPECT_TRUE(appendErrorLog({"first", {}, {}}, ReportForm::Short));
+    const QByteArray old = folder.read("small/ErrorLog.htm");
+    ASSERT_TRUE(old.contains("first"));
+    const ErrorReport big{QString(200'000, u'x'), {}, {}};
+    EXPECT_FALSE(appendErrorLog(big, ReportForm::Short)) << "the record does not fit beside the old log";
+    const QByteArray after = folder.read("small/ErrorLog.htm");
+    const QStringList left = QDir(QString::fromLocal8Bit(small)).entryList(QDir::Files | QDir::Hidden);
+    setExecutableFolder({});
+    ::umount2(small.constData(), MNT_DETACH);
+    EXPECT_EQ(after, old);
+    EXPECT_EQ(left, QStringList{"ErrorLog.htm"});
+}
+
+// The log was appended to in place before; a folder that takes no new file (for its owner, as
+// root ignores modes) must still get the record into a log that can be written.
+TEST(ErrorLog, AFolderThatRefusesNewFilesStillGetsTheRecord)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    constexpr uid_t kOwner = 4545;
+    test::TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(folder.write("ErrorLog.htm", "<!DOCTYPE html>\nold record\n"));
+    ASSERT_EQ(::chown(logPath(folder).constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chown(folder.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), 0555), 0);
+    setExecutableFolder(folder.path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kOwner) != 0 || ::setuid(kOwner) != 0)
+            ::_exit(100);
+        ::_exit(appendErrorLog({"new record", {}, {}}, ReportForm::Short) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    setExecutableFolder({});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QByteArray log = folder.read("ErrorLog.htm");
+    EXPECT_TRUE(log.startsWith("<!DOCTYPE html>\nold record\n"));
+    EXPECT_TRUE(log.contains("new record"));
 }
 
 } // namespace

@@ -5,16 +5,20 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,20 +29,42 @@ namespace curvix::kit
 namespace
 {
 
-// Takes the lock (arguments: executable path and folder, or none for the real probe), says whether
-// it got it, and holds it until its standard input closes.
-// With "as" and a user id it becomes that user first, then runs the real probe.
+const char* answerFor(const InstanceLock& lock)
+{
+    switch (lock.state) {
+    case InstanceLock::State::Held:
+        return "locked";
+    case InstanceLock::State::TakenElsewhere:
+        return "refused";
+    case InstanceLock::State::Unavailable:
+        break;
+    }
+    return "unavailable";
+}
+
+// Takes the lock and says what it found, then holds it until its standard input closes.
+// Arguments: an executable path and a folder; or "as", a user id and a home folder (standing in
+// for the one the user database gives) to become that user and take the lock of this program;
+// or none for the real probe.
 CURVIX_CHILD(holdInstanceLock)
 {
-    const bool asUser = argc >= 3 && std::string(argv[1]) == "as";
-    if (asUser) {
+    std::string answer;
+    if (argc >= 4 && std::string(argv[1]) == "as") {
         const auto uid = static_cast<uid_t>(std::stoul(argv[2]));
         if (::setgid(uid) != 0 || ::setuid(uid) != 0)
             return 5;
-        ::prctl(PR_SET_DUMPABLE, 1); // keeps /proc/self/exe readable for the probe
+        const InstanceFolder folder = instanceFolder(argv[3]);
+        const InstanceLock lock = folder.path.empty()
+                                      ? InstanceLock{InstanceLock::State::Unavailable, folder.problem}
+                                      : acquireInstanceLock("/opt/curvix/curvix", folder.path);
+        answer = std::string(answerFor(lock)) + (lock.problem.empty() ? "" : " " + lock.problem);
+    } else if (argc >= 3) {
+        answer = answerFor(acquireInstanceLock(argv[1], argv[2]));
+    } else {
+        const InstanceProbe& probe = instanceProbe();
+        answer = probe.anotherRunning ? "refused" : probe.problem.empty() ? "locked" : "unavailable";
     }
-    const bool got = argc >= 3 && !asUser ? acquireInstanceLock(argv[1], argv[2]) : !anotherInstanceRunning();
-    std::printf("%s\n", got ? "locked" : "refused");
+    std::printf("%s\n", answer.c_str());
     std::fflush(stdout);
     while (std::getchar() != EOF) {
     }
@@ -49,18 +75,17 @@ CURVIX_CHILD(holdInstanceLock)
 class Holder
 {
   public:
-    /// An empty runtime folder: none in the environment.
-    explicit Holder(const QStringList& arguments, const std::optional<QString>& runtimeFolder = {},
-                    const QString& home = {})
+    /// `environment` changes the child's: an empty value removes the variable.
+    explicit Holder(const QStringList& arguments, const std::map<QString, QString>& environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!home.isEmpty())
-            env.insert("HOME", home);
         env.insert("CURVIX_TEST_CHILD", "holdInstanceLock");
-        if (runtimeFolder && runtimeFolder->isEmpty())
-            env.remove("XDG_RUNTIME_DIR");
-        else if (runtimeFolder)
-            env.insert("XDG_RUNTIME_DIR", *runtimeFolder);
+        for (const auto& [name, value] : environment) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         process_.setProcessEnvironment(env);
         process_.start(QCoreApplication::applicationFilePath(), arguments);
         process_.waitForStarted(10000);
@@ -100,223 +125,233 @@ TEST(InstanceLockPath, OverlongPathsStayWithinAFileNameAndApart)
     EXPECT_TRUE(nameA.ends_with("_curvix"));
 }
 
+bool held(const InstanceLock& lock)
+{
+    return lock.state == InstanceLock::State::Held;
+}
+
 TEST(InstanceLock, ASecondProcessFromTheSamePathIsRefused)
 {
     test::TempFolder folder;
     const std::string exe = "/opt/curvix/curvix";
     Holder first({QString::fromStdString(exe), folder.path()});
     ASSERT_EQ(first.answer(), "locked");
-    EXPECT_FALSE(acquireInstanceLock(exe, folder.path().toStdString()));
-    EXPECT_TRUE(acquireInstanceLock("/home/user/copy/curvix", folder.path().toStdString()))
+    EXPECT_EQ(acquireInstanceLock(exe, folder.path().toStdString()).state,
+              InstanceLock::State::TakenElsewhere);
+    EXPECT_TRUE(held(acquireInstanceLock("/home/user/copy/curvix", folder.path().toStdString())))
         << "a copy at another path is another program";
     first.letGo();
-    EXPECT_TRUE(acquireInstanceLock(exe, folder.path().toStdString())) << "the lock ends with its process";
-    EXPECT_TRUE(acquireInstanceLock(exe, folder.path().toStdString())) << "held already by this process";
+    EXPECT_TRUE(held(acquireInstanceLock(exe, folder.path().toStdString())))
+        << "the lock ends with its process";
+    EXPECT_TRUE(held(acquireInstanceLock(exe, folder.path().toStdString())))
+        << "held already by this process";
 }
 
-TEST(InstanceLock, TheRealProbeRefusesTheSecondStartOfThisProgram)
+// The starts of one user meet whatever their environments say: a desktop login beside su, sudo -E,
+// cron or a terminal multiplexer.
+TEST(InstanceLock, TheRealProbeRefusesTheSecondStartWhateverItsEnvironment)
 {
+    if (instanceFolder().path.empty())
+        GTEST_SKIP() << "this user has no private home folder: " << instanceFolder().problem;
     test::TempFolder runtime;
-    Holder first({}, runtime.path());
+    test::TempFolder home;
+    Holder first({}, {{"XDG_RUNTIME_DIR", runtime.path()}});
     ASSERT_EQ(first.answer(), "locked");
-    Holder second({}, runtime.path());
-    EXPECT_EQ(second.answer(), "refused");
-    second.letGo();
+    const std::vector<std::map<QString, QString>> others = {
+        {{"XDG_RUNTIME_DIR", ""}},
+        {{"XDG_RUNTIME_DIR", home.path()}, {"HOME", home.path()}},
+        {{"XDG_RUNTIME_DIR", ""}, {"HOME", ""}},
+    };
+    for (const auto& environment : others) {
+        Holder second({}, environment);
+        EXPECT_EQ(second.answer(), "refused");
+    }
     first.letGo();
-    Holder third({}, runtime.path());
+    Holder third({}, {{"HOME", home.path()}});
     EXPECT_EQ(third.answer(), "locked");
 }
 
-TEST(InstanceLock, APlantedSymbolicLinkIsNotFollowed)
+TEST(InstanceLock, APlantedSymbolicLinkIsNotFollowedAndIsTold)
 {
     test::TempFolder folder;
     const std::string exe = "/opt/linked/curvix";
     const QString victim = folder.file("victim");
     ASSERT_TRUE(folder.write("victim", "keep"));
-    ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(),
-                        instanceLockPath(exe, folder.path().toStdString()).c_str()),
-              0);
-    EXPECT_TRUE(acquireInstanceLock(exe, folder.path().toStdString()))
-        << "no probe possible: the program runs";
+    const std::string lockPath = instanceLockPath(exe, folder.path().toStdString());
+    ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(), lockPath.c_str()), 0);
+    const InstanceLock lock = acquireInstanceLock(exe, folder.path().toStdString());
+    EXPECT_EQ(lock.state, InstanceLock::State::Unavailable);
+    EXPECT_TRUE(lock.problem.starts_with(lockPath + ": ")) << lock.problem;
     const int fd = ::open(victim.toLocal8Bit().constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the link's target was not locked";
     ::close(fd);
     EXPECT_EQ(folder.read("victim"), "keep");
+    EXPECT_EQ(acquireInstanceLock(exe, "").state, InstanceLock::State::Unavailable);
 }
 
 // ---- other users -----------------------------------------------------------------------------
 
 constexpr uid_t kOtherUser = 12345;
 
-std::string selfPath()
+// Runs `body` in a child process that has become `uid`; the child's exit code.
+int runAs(uid_t uid, const std::function<int()>& body)
 {
-    return std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// What another user leaves in the shared temporary folder before this user starts the program
-// twice: the first start must run, the second be refused, whatever was planted.
-struct Planted {
-    const char* what;
-    std::function<void(const std::string& sharedLock, const std::string& ownFolder)> plant;
-    bool takesOwnFolder = false;
-};
-
-TEST(InstanceLock, AnotherUserCanNeitherBlockNorDefeatIt)
+TEST(InstanceLock, AnotherUserCanNeitherTakeItFirstNorBlockIt)
 {
-    namespace fs = std::filesystem;
-    // The lock's name in the shared folder, where another user can make files.
-    const std::string sharedLock = instanceLockPath(selfPath(), "/tmp");
-    int heldByOther = -1;
-    const std::vector<Planted> cases = {
-        {"a lock file of the other user's, held",
-         [&](const std::string& lock, const std::string&) {
-             heldByOther = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0644);
-             ASSERT_GE(heldByOther, 0);
-             ASSERT_EQ(::fchown(heldByOther, kOtherUser, kOtherUser), 0);
-             ASSERT_EQ(::flock(heldByOther, LOCK_EX | LOCK_NB), 0);
-         }},
-        {"a private file of the other user's",
-         [](const std::string& lock, const std::string&) {
-             const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0600);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::fchown(fd, kOtherUser, kOtherUser), 0);
-             ::close(fd);
-         }},
-        {"a link",
-         [](const std::string& lock, const std::string&) {
-             ASSERT_EQ(::symlink("/nonexistent/elsewhere", lock.c_str()), 0);
-         }},
-        {"a lock file of the other user's and a link in place of this user's folder",
-         [](const std::string& lock, const std::string& own) {
-             const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0600);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::fchown(fd, kOtherUser, kOtherUser), 0);
-             ::close(fd);
-             ASSERT_EQ(::symlink("/nonexistent/elsewhere", own.c_str()), 0);
-         },
-         true},
-    };
-    uid_t user = 23456;
-    for (const Planted& c : cases) {
-        SCOPED_TRACE(c.what);
-        ++user;
-        const std::string own = "/tmp/curvix-" + std::to_string(user);
-        std::error_code ignored;
-        fs::remove(sharedLock, ignored);
-        fs::remove_all(own, ignored);
-        c.plant(sharedLock, own);
-        test::TempFolder home;
-        ASSERT_EQ(::chown(home.path().toLocal8Bit().constData(), user, user), 0);
-        {
-            Holder first({"as", QString::number(user)}, QString(), home.path());
-            EXPECT_EQ(first.answer(), "locked") << "another user's file must not block the start";
-            Holder second({"as", QString::number(user)}, QString(), home.path());
-            EXPECT_EQ(second.answer(), "refused") << "another user's file must not switch the probe off";
-        }
-        if (heldByOther >= 0)
-            ::close(heldByOther);
-        heldByOther = -1;
-        fs::remove(sharedLock, ignored);
-        struct stat st {
-        };
-        if (::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            EXPECT_EQ(st.st_uid, user);
-            EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder only this user can write";
-        }
-        fs::remove_all(own, ignored);
-        EXPECT_EQ(QDir(home.path()).exists(".cache/curvix"), c.takesOwnFolder)
-            << "the home folder serves only when the name in the shared folder is taken";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as other users";
+    constexpr uid_t kUser = 23457;
+    test::TempFolder parent;
+    ASSERT_EQ(::chmod(qPrintable(parent.path()), 0755), 0);
+    const std::string home = parent.file("home").toStdString();
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+    // What the other user tries before this user's first start: the places of the lock are out of
+    // reach; the shared temporary folder, where the lock once went, no longer counts.
+    const std::string sharedFolder = "/tmp/curvix-" + std::to_string(kUser);
+    std::error_code ignored;
+    std::filesystem::remove_all(sharedFolder, ignored);
+    const int planted = runAs(kOtherUser, [&] {
+        if (::mkdir((home + "/.cache").c_str(), 0777) == 0 || errno != EACCES)
+            return 1;
+        return ::symlink("/nonexistent/elsewhere", sharedFolder.c_str()) == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(planted, 0);
+
+    {
+        Holder first({"as", QString::number(kUser), QString::fromStdString(home)});
+        EXPECT_EQ(first.answer(), "locked");
+        Holder second({"as", QString::number(kUser), QString::fromStdString(home)});
+        EXPECT_EQ(second.answer(), "refused");
     }
+    struct stat st {
+    };
+    ASSERT_EQ(::lstat((home + "/.cache/curvix").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder only this user can write";
+    std::filesystem::remove(sharedFolder, ignored);
+
+    // A home folder that others may write is no place for it: the start says so.
+    ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+    Holder open({"as", QString::number(kUser), QString::fromStdString(home)});
+    EXPECT_EQ(open.answer().toStdString(), "unavailable " + home + ": " + std::strerror(EACCES));
 }
 
 struct FolderCase {
     const char* what;
     std::function<void(const std::string& path)> make; ///< makes the folder this user finds
-    bool used;
+    int error;                                         ///< 0 when it is used
 };
 
 TEST(InstanceFolder, OnlyAFolderOfThisUsersOwnIsUsed)
 {
-    const uid_t me = ::geteuid();
     const std::vector<FolderCase> cases = {
-        {"private", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, true},
+        {"private", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, 0},
+        {"readable by all", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, 0},
         {"group writable",
          [](const std::string& p) {
              ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
              ASSERT_EQ(::chmod(p.c_str(), 0770), 0);
          },
-         false},
+         EACCES},
         {"another user's",
          [](const std::string& p) {
              ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
              ASSERT_EQ(::chown(p.c_str(), kOtherUser, kOtherUser), 0);
          },
-         false},
-        {"a link to a private folder",
+         EACCES},
+        {"a link of this user's to a private folder",
          [](const std::string& p) {
              ASSERT_EQ(::mkdir((p + "-real").c_str(), 0700), 0);
              ASSERT_EQ(::symlink((p + "-real").c_str(), p.c_str()), 0);
          },
-         false},
+         0},
         {"a file",
          [](const std::string& p) { ASSERT_EQ(::close(::open(p.c_str(), O_CREAT | O_RDONLY, 0600)), 0); },
-         false},
+         ENOTDIR},
     };
     for (const FolderCase& c : cases) {
+        if (std::string(c.what) == "another user's" && ::geteuid() != 0)
+            continue;
         SCOPED_TRACE(c.what);
-        {
-            test::TempFolder shared;
-            const std::string runtime = shared.file("runtime").toStdString();
-            const std::string own = shared.path().toStdString() + "/curvix-" + std::to_string(me);
-            c.make(runtime);
-            EXPECT_EQ(instanceFolder(runtime.c_str(), shared.path().toStdString(), nullptr),
-                      c.used ? runtime : own)
-                << "as runtime folder";
-        }
-        {
-            test::TempFolder shared;
-            const std::string own = shared.path().toStdString() + "/curvix-" + std::to_string(me);
-            c.make(own);
-            EXPECT_EQ(instanceFolder(nullptr, shared.path().toStdString(), nullptr),
-                      c.used ? own : std::string())
-                << "as this user's own folder";
-            test::TempFolder home;
-            const std::string cache = home.path().toStdString() + "/.cache/curvix";
-            EXPECT_EQ(
-                instanceFolder(nullptr, shared.path().toStdString(), home.path().toLocal8Bit().constData()),
-                c.used ? own : cache)
-                << "with a home folder to fall back on";
-        }
-        {
-            test::TempFolder shared;
+        // The case met by each level: the home folder, its ".cache" and the program's own folder.
+        for (const std::string level : {"", "/.cache", "/.cache/curvix"}) {
+            SCOPED_TRACE("level home" + level);
             test::TempFolder parent;
             const std::string home = parent.file("home").toStdString();
-            c.make(home);
-            ASSERT_EQ(::mkdir((shared.path().toStdString() + "/curvix-" + std::to_string(me)).c_str(), 0777),
-                      0);
-            ASSERT_EQ(::chmod((shared.path().toStdString() + "/curvix-" + std::to_string(me)).c_str(), 0777),
-                      0);
-            EXPECT_EQ(instanceFolder(nullptr, shared.path().toStdString(), home.c_str()),
-                      c.used ? home + "/.cache/curvix" : std::string())
-                << "as home folder";
+            if (!level.empty()) {
+                ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+            }
+            if (level == "/.cache/curvix") {
+                ASSERT_EQ(::mkdir((home + "/.cache").c_str(), 0700), 0);
+            }
+            c.make(home + level);
+            const InstanceFolder folder = instanceFolder(home);
+            if (c.error == 0) {
+                EXPECT_EQ(folder.path, home + "/.cache/curvix");
+                EXPECT_TRUE(folder.problem.empty());
+            } else {
+                EXPECT_EQ(folder.path, "");
+                EXPECT_EQ(folder.problem, home + level + ": " + std::strerror(c.error));
+            }
         }
     }
 }
 
 TEST(InstanceFolder, IsMadeWhenMissingForThisUserAlone)
 {
-    test::TempFolder shared;
-    const std::string own = shared.path().toStdString() + "/curvix-" + std::to_string(::geteuid());
+    test::TempFolder home;
     const mode_t mask = ::umask(0);
-    EXPECT_EQ(instanceFolder(nullptr, shared.path().toStdString(), nullptr), own);
+    const InstanceFolder folder = instanceFolder(home.path().toStdString());
     ::umask(mask);
-    struct stat st {
+    EXPECT_EQ(folder.path, home.path().toStdString() + "/.cache/curvix");
+    for (const std::string made : {"/.cache", "/.cache/curvix"}) {
+        struct stat st {
+        };
+        ASSERT_EQ(::lstat((home.path().toStdString() + made).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    EXPECT_FALSE(instanceFolder("").problem.empty()) << "no home folder, no place";
+    EXPECT_FALSE(instanceFolder("relative/home").problem.empty());
+}
+
+TEST(InstanceFolder, TheEnvironmentDoesNotCount)
+{
+    const InstanceFolder before = instanceFolder();
+    test::TempFolder elsewhere;
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
     };
-    ASSERT_EQ(::lstat(own.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(acquireInstanceLock("/opt/curvix/curvix", "")) << "without a folder the program runs";
+    const std::optional<std::string> home = keep("HOME");
+    const std::optional<std::string> runtime = keep("XDG_RUNTIME_DIR");
+    ::setenv("HOME", qPrintable(elsewhere.path()), 1);
+    ::setenv("XDG_RUNTIME_DIR", qPrintable(elsewhere.path()), 1);
+    const InstanceFolder moved = instanceFolder();
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const InstanceFolder none = instanceFolder();
+    for (const auto& [name, value] : {std::pair{"HOME", home}, std::pair{"XDG_RUNTIME_DIR", runtime}})
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+    EXPECT_EQ(moved.path, before.path);
+    EXPECT_EQ(none.path, before.path);
+    EXPECT_EQ(moved.problem, before.problem);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 } // namespace

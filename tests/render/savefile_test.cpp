@@ -1,7 +1,7 @@
-// Replacing a file as a whole: every name the file system takes can be written, and a failed
-// write leaves the old file whole and nothing beside it.
+// Replacing a file as a whole (the rule of the pictures: a link is replaced): every name the file system
+// takes can be written, and a failed write leaves the old file whole and nothing beside it.
 
-#include "platform/bitmap/encoders.h"
+#include "platform/os/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,12 @@ namespace curvix
 {
 namespace
 {
+
+bool replaceWith(const std::string& fileName, const QByteArray& bytes)
+{
+    return os::replaceFile(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                           os::LinkRule::Replace) == 0;
+}
 
 class ReplaceFile : public ::testing::Test
 {
@@ -45,8 +51,8 @@ TEST_P(LongNames, AnyNameTheFileSystemTakesIsWritten)
 {
     const std::string name = std::string(GetParam(), 's') + ".bmp";
     ASSERT_LE(name.size(), 255u);
-    ASSERT_TRUE(replaceFileWith(path(name), "first")) << name.size() << " bytes";
-    ASSERT_TRUE(replaceFileWith(path(name), "second")) << "an existing file of that name is replaced";
+    ASSERT_TRUE(replaceWith(path(name), "first")) << name.size() << " bytes";
+    ASSERT_TRUE(replaceWith(path(name), "second")) << "an existing file of that name is replaced";
     EXPECT_EQ(read(name), "second");
     EXPECT_EQ(entries(), QStringList{QString::fromStdString(name)}) << "nothing of the writing is left";
 }
@@ -57,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Stems, LongNames, ::testing::Values(1, 243, 244, 247, 2
 
 TEST_F(ReplaceFile, ANameTooLongForTheFileSystemFailsAndLeavesNothing)
 {
-    EXPECT_FALSE(replaceFileWith(path(std::string(252, 's') + ".bmp"), "x"));
+    EXPECT_FALSE(replaceWith(path(std::string(252, 's') + ".bmp"), "x"));
     EXPECT_TRUE(entries().isEmpty());
 }
 
 TEST_F(ReplaceFile, AFailedWriteLeavesTheOldFileWhole)
 {
     const std::string name = std::string(250, 'k') + ".png";
-    ASSERT_TRUE(replaceFileWith(path(name), "old picture"));
+    ASSERT_TRUE(replaceWith(path(name), "old picture"));
     // A file-size limit makes the write fail part way, as a full disk would, for root as well.
     struct rlimit saved {
     };
@@ -73,7 +79,7 @@ TEST_F(ReplaceFile, AFailedWriteLeavesTheOldFileWhole)
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = replaceFileWith(path(name), QByteArray(100'000, 'n'));
+    const bool written = replaceWith(path(name), QByteArray(100'000, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);

@@ -1,0 +1,285 @@
+#include "platform/os/files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace curvix::os
+{
+
+namespace
+{
+
+// More links in a row than this are a loop, as the system itself counts them.
+constexpr int kMaxLinks = 40;
+
+std::string folderOf(const std::string& fileName)
+{
+    const auto slash = fileName.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : fileName.substr(0, slash);
+}
+
+struct Resolved {
+    std::string path;
+    int error = 0;
+};
+
+// The name a chain of the running user's own links leads to (the name itself when it is no
+// link, also when nothing of that name exists). A link of another user's anywhere in the chain
+// ends it with EACCES: it is not followed.
+Resolved followOwnLinks(std::string path)
+{
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat st {
+        };
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT ? Resolved{path, 0} : Resolved{path, errno};
+        if (!S_ISLNK(st.st_mode))
+            return {path, 0};
+        if (st.st_uid != ::geteuid())
+            return {path, EACCES};
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n < 0)
+            return {path, errno};
+        if (static_cast<std::size_t>(n) >= sizeof target)
+            return {path, ENAMETOOLONG};
+        std::string next(target, static_cast<std::size_t>(n));
+        if (next.empty())
+            return {path, ENOENT};
+        if (next.front() != '/')
+            next = folderOf(path) + "/" + next;
+        path = std::move(next);
+    }
+    return {path, ELOOP};
+}
+
+// The name the operation acts on under the link rule.
+Resolved nameToUse(const std::string& fileName, LinkRule links)
+{
+    if (fileName.empty())
+        return {fileName, ENOENT};
+    if (fileName.back() == '/')
+        return {fileName, EISDIR};
+    return links == LinkRule::FollowOwn ? followOwnLinks(fileName) : Resolved{fileName, 0};
+}
+
+// Another user's file with further hard names: one of those names may have been planted here.
+bool isSharedForeignFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_nlink > 1 && st.st_uid != ::geteuid();
+}
+
+// The one rule of a file that is not replaced: a regular file that no write permission allows,
+// also for a user whom the permissions would not stop.
+bool isReadOnly(const std::string& fileName, const struct stat& st)
+{
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(fileName.c_str(), W_OK) != 0;
+}
+
+int closeKeepingError(int fd, int error)
+{
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// The whole file written into the file that stands under the name now, kept the file it is;
+// the one that `existing` describes, never another one put there meanwhile.
+int writeInPlace(const std::string& fileName, const struct stat& existing, std::string_view bytes)
+{
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        return closeKeepingError(fd, errno);
+    if (st.st_dev != existing.st_dev || st.st_ino != existing.st_ino || !S_ISREG(st.st_mode))
+        return closeKeepingError(fd, EAGAIN);
+    int error = ::ftruncate(fd, 0) == 0 ? writeAll(fd, bytes) : errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    return closeKeepingError(fd, error);
+}
+
+void syncFolder(const std::string& folder)
+{
+    // Makes the rename itself lasting; a file system that cannot sync a folder keeps it anyway.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+int writeAll(int fd, std::string_view bytes)
+{
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+ReadResult readRegularFile(const std::string& fileName, LinkRule links)
+{
+    const Resolved name = nameToUse(fileName, links);
+    if (name.error != 0)
+        return {{}, name.error};
+    const int fd = ::open(name.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return {{}, errno};
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        return {{}, closeKeepingError(fd, errno)};
+    if (!S_ISREG(st.st_mode))
+        return {{}, closeKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL)};
+    if (links == LinkRule::FollowOwn && isSharedForeignFile(st))
+        return {{}, closeKeepingError(fd, EACCES)};
+
+    ReadResult result;
+    if (st.st_size > 0)
+        result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.error = errno;
+            result.bytes.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        result.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    result.error = closeKeepingError(fd, result.error);
+    return result;
+}
+
+int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule links)
+{
+    const Resolved name = nameToUse(fileName, links);
+    if (name.error != 0)
+        return name.error;
+    const std::string& target = name.path;
+
+    struct stat existing {
+    };
+    bool regular = false;
+    mode_t mode = 0;
+    if (::lstat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return EISDIR;
+        if (S_ISLNK(existing.st_mode) && links == LinkRule::Refuse)
+            return ELOOP;
+        if (S_ISREG(existing.st_mode)) {
+            if (isReadOnly(target, existing))
+                return EACCES;
+            if (links == LinkRule::FollowOwn && isSharedForeignFile(existing))
+                return EACCES;
+            regular = true;
+            mode = existing.st_mode & 07777;
+        }
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    // Under the rules for files the user keeps, the file stays the one it is where that matters.
+    const bool mayWriteInPlace = links != LinkRule::Replace && regular;
+    if (mayWriteInPlace && existing.st_nlink > 1 && existing.st_uid == ::geteuid())
+        return writeInPlace(target, existing, bytes);
+    if (mode == 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    const std::string folder = folderOf(target);
+    // A short name of its own in the same folder, so that any name the file system takes can be
+    // written and the rename stays within one file system.
+    std::string temporary = folder + (folder.back() == '/' ? "" : "/") + ".curvix-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        const int error = errno;
+        if (mayWriteInPlace && (error == EACCES || error == EPERM))
+            return writeInPlace(target, existing, bytes);
+        return error;
+    }
+    int error = ::fchmod(fd, mode) == 0 ? writeAll(fd, bytes) : errno;
+    // On disk before it takes the old file's place: a crash afterwards finds the one or the other.
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    error = closeKeepingError(fd, error);
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    syncFolder(folder);
+    return 0;
+}
+
+int createFileWhenMissing(const std::string& fileName, std::string_view bytes)
+{
+    // O_EXCL makes "create only when missing" one step: any name that exists, also a link that
+    // points nowhere, is left alone instead of being written through.
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    error = closeKeepingError(fd, error);
+    if (error != 0)
+        ::unlink(fileName.c_str());
+    return error;
+}
+
+int checkFolder(const std::string& folder)
+{
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty())
+        return ENOENT;
+    const Resolved name = followOwnLinks(path);
+    if (name.error != 0)
+        return name.error;
+    struct stat st {
+    };
+    if (::lstat(name.path.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int makeFolder(const std::string& folder)
+{
+    return ::mkdir(folder.c_str(), 0755) == 0 ? 0 : errno;
+}
+
+std::string errorText(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace curvix::os
