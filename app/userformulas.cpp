@@ -6,7 +6,6 @@
 #include "platform/kit/choices.h"
 
 #include <QByteArray>
-#include <QListWidgetItem>
 #include <QString>
 
 #include <cerrno>
@@ -162,8 +161,7 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
     } else {
         if (sel <= static_cast<int>(state.AUSERF.size()))
             state.AUSERF[static_cast<std::size_t>(sel - 1)] = t;
-        if (QListWidgetItem* entry = lstFun.item(sel - 1))
-            entry->setText(QString::fromStdString(t));
+        lstFun.setEntryText(sel, QString::fromStdString(t));
     }
     SAVEFUN(state);
     lstFun.setValue(sel);
