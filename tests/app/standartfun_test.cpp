@@ -187,7 +187,7 @@ TEST_F(Palette, ClosedWhileItsListsMenuIsOpenTheProgramGoesOn)
     for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
         SCOPED_TRACE(reason == QContextMenuEvent::Mouse ? "right button" : "Menu key");
         bool menuShown = false;
-        openPalette([&](kit::Window* palette) {
+        test::whenWindow(kPaletteWindowName, [&menuShown, reason](kit::Window* palette) {
             test::pollFromLoop([&menuShown, window = QPointer<kit::Window>(palette)] {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 if (!menu)
@@ -202,8 +202,8 @@ TEST_F(Palette, ClosedWhileItsListsMenuIsOpenTheProgramGoesOn)
                 reason == QContextMenuEvent::Mouse ? list->viewport() : static_cast<QWidget*>(list);
             QContextMenuEvent event(reason, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(target, &event);
-            test::waitUntil([&] { return palette->isReleased(); });
         });
+        STANDARTFUN(state, fields);
         EXPECT_TRUE(menuShown);
         EXPECT_EQ(kit::window(kPaletteWindowName), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
