@@ -170,8 +170,6 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
     kit::ListBox* list = w->add<kit::ListBox>("lstFun", QRect(20, 35, 430, 80));
     c.lstFun = list;
     list->setFont(kit::font("Arial", 11));
-    // One line per entry: no entry is measured on its own, so megabyte entries open at once.
-    list->setUniformItemSizes(true);
     QPalette white = list->palette();
     white.setColor(QPalette::Base, QColor(255, 255, 255));
     list->setPalette(white);
@@ -181,7 +179,7 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
     entries.reserve(static_cast<qsizetype>(state.AUSERF.size()));
     for (const std::string& entry : state.AUSERF)
         entries.append(QString::fromStdString(entry));
-    list->addItems(entries);
+    list->setEntries(std::move(entries));
     list->setValue(1);
     list->setDoubleClickAction([insert, list] {
         insert(list->value() == 0 ? std::string() : list->itemText(list->value()).toStdString());

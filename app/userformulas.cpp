@@ -3,10 +3,9 @@
 #include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
-#include "platform/kit/choices.h"
+#include "platform/kit/listbox.h"
 #include "platform/os/files.h"
 
-#include <QListWidgetItem>
 #include <QString>
 
 namespace curvix
@@ -136,8 +135,7 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
     } else {
         if (sel <= static_cast<int>(state.AUSERF.size()))
             state.AUSERF[static_cast<std::size_t>(sel - 1)] = t;
-        if (QListWidgetItem* entry = lstFun.item(sel - 1))
-            entry->setText(QString::fromStdString(t));
+        lstFun.setEntryText(sel, QString::fromStdString(t));
     }
     tellFailedSave(state, SAVEFUN(state));
     lstFun.setValue(sel);

@@ -2,10 +2,11 @@
 // The kit's choice controls: spinner, drop-down list, check box, radio group, list box with a
 // context menu, date and time pickers. Values are counted from 1 like the rest of the program.
 
+#include "platform/kit/listbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimeEdit>
@@ -95,36 +96,6 @@ class RadioGroup : public QWidget
 
     QButtonGroup* group_;
     std::function<void()> changeAction_;
-};
-
-class ListBox : public QListWidget
-{
-    Q_OBJECT
-    Q_PROPERTY(int value READ value WRITE setValue USER true)
-  public:
-    explicit ListBox(QWidget* parent = nullptr);
-    /// \brief "Value": the selected entry from 1, 0 when none.
-    int value() const { return currentRow() + 1; }
-    void setValue(int n) { setCurrentRow(n - 1); }
-    int itemCount() const { return count(); }
-    /// \brief "Item" n (from 1); "" outside the list.
-    QString itemText(int n) const;
-    /// \brief "AddItem" appends an entry; "DeleteItem" removes entry n (from 1).
-    void addEntry(const QString& text) { addItem(text); }
-    void deleteEntry(int n);
-    /// \brief The context menu of the right mouse button: items and their actions, in order.
-    void setContextMenu(std::vector<std::pair<QString, std::function<void()>>> items);
-    /// \brief Runs the action at each double click of the left button anywhere in the list;
-    /// replaces the previous one.
-    void setDoubleClickAction(std::function<void()> action) { doubleClickAction_ = std::move(action); }
-
-  protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-  private:
-    std::vector<std::pair<QString, std::function<void()>>> menu_;
-    std::function<void()> doubleClickAction_;
 };
 
 /// A date entry in the kit's date format (as set when it is created) with a calendar popup.

@@ -40,30 +40,31 @@ inline std::string caseName(const char* what)
 }
 
 /// \brief Opens the list's context menu as a right click on entry `row` would (press, release,
-/// then the menu event the window system sends) and clicks its item
-/// `text`; returns once the menu and everything the item started have finished.
+/// then the menu event the window system sends) and clicks its item `text`; returns once
+/// everything the item started has finished.
 inline void chooseFromContextMenu(QAbstractItemView* list, const QString& text, int row = 0)
 {
-    pollFromLoop([text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return false;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return true;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << text.toStdString();
-        menu->close();
-        return true;
-    });
     const QModelIndex index = list->model()->index(row, 0);
     const QPoint at = index.isValid() ? list->visualRect(index).center() : QPoint(5, 5);
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        ADD_FAILURE() << "the list's menu did not open";
+        return;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            // The item's action runs from the loop once the menu has closed.
+            QApplication::processEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    menu->close();
 }
 
 /// The formula dialog as the user saw it when it opened.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <random>
@@ -40,7 +41,7 @@ kit::Button* buttonOf(kit::Window* palette, const QString& caption)
 void doubleClickEntry(kit::ListBox* list, int n)
 {
     // As the mouse does it: press and release, then the second press arrives as a double click.
-    const QPoint at = list->visualItemRect(list->item(n - 1)).center();
+    const QPoint at = list->visualRect(list->model()->index(n - 1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
@@ -80,7 +81,6 @@ TEST_F(Palette, HasItsSizeCaptionColoursAndControlsInTabOrder)
         EXPECT_EQ(list->palette().color(QPalette::Base), QColor(255, 255, 255));
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_FALSE(list->isSortingEnabled());
         EXPECT_EQ(test::entriesOf(*list), (Entries{"x^2", "sin(x)"}));
         EXPECT_EQ(list->value(), 1);
         EXPECT_TRUE(list->toolTip().contains(QString::fromUtf8("Выбор пользовательской функции.")));
@@ -165,25 +165,58 @@ TEST_F(Palette, TheContextMenuOffersItsThreeItemsInOrder)
 {
     test::Watchdog watchdog;
     openPalette([&](kit::Window* palette) {
-        QStringList items;
-        test::pollFromLoop([&items] {
-            QWidget* popup = QApplication::activePopupWidget();
-            if (!popup)
-                return false;
-            auto* menu = qobject_cast<QMenu*>(popup);
-            EXPECT_NE(menu, nullptr);
-            if (menu)
-                for (QAction* a : menu->actions())
-                    items << a->text();
-            popup->close();
-            return true;
-        });
         QWidget* viewport = test::paletteList(palette)->viewport();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(viewport, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << a->text();
+        menu->close();
         EXPECT_EQ(items, (QStringList{QString::fromUtf8("Добавить"), QString::fromUtf8("Удалить "),
                                       QString::fromUtf8("Изменить")}));
     });
+}
+
+// The close box (or a logout) while the list's menu is open: the menu goes with the palette,
+// STANDARTFUN returns, and the main window takes input again.
+TEST_F(Palette, ClosedWhileItsListsMenuIsOpenTheProgramGoesOn)
+{
+    test::Watchdog watchdog;
+    for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+        SCOPED_TRACE(reason == QContextMenuEvent::Mouse ? "right button" : "Menu key");
+        bool menuShown = false;
+        test::whenWindow(kPaletteWindowName, [&menuShown, reason](kit::Window* palette) {
+            test::pollFromLoop([&menuShown, window = QPointer<kit::Window>(palette)] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return false;
+                menuShown = menu->isVisible();
+                if (window)
+                    window->close();
+                return true;
+            });
+            kit::ListBox* list = test::paletteList(palette);
+            QWidget* target =
+                reason == QContextMenuEvent::Mouse ? list->viewport() : static_cast<QWidget*>(list);
+            QContextMenuEvent event(reason, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &event);
+        });
+        STANDARTFUN(state, fields);
+        EXPECT_TRUE(menuShown);
+        EXPECT_EQ(kit::window(kPaletteWindowName), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        fields.txtCalc1->setValue(QString());
+        test::whenWindow(kPaletteWindowName, [](kit::Window* palette) {
+            QTest::mouseClick(buttonOf(palette, "e"), Qt::LeftButton);
+        });
+        QTest::mouseClick(controls.ButFun, Qt::LeftButton);
+        EXPECT_EQ(fields.txtCalc1->value(), QString("e")) << "the main window's button works again";
+    }
 }
 
 TEST_F(Palette, ButFunOfTheMainWindowOpensIt)
@@ -276,6 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
         button("a field of TABs, CRs and LFs is replaced in mode 4", "\t\r\n", 1, 4, "ln(x)", "ln(x)"),
         button("an empty field takes the text in mode 2", "", 0, 2, "arctg(x)", "arctg(x)"),
         entry("an entry as it was read, blanks kept", "a\r\n  x^3 \r\nb", "y", 1, 3, 2, "y   x^3"),
+        entry("an entry longer than its line goes in whole", "a\r\n" + QByteArray("x+").repeated(10000) + "1",
+              "", 0, 1, 2, QString("x+").repeated(10000) + "1"),
         entry("the empty entry leaves an empty field empty", "", "", 0, 3, 1, ""),
         entry("the empty entry in mode 2 gives a leading blank", "", "x^2", 0, 2, 1, " x^2"),
         entry("the empty entry in mode 3 drops trailing blanks", "", "x^2  ", 0, 3, 1, "x^2"),
@@ -332,9 +367,10 @@ TEST_F(Palette, ADoubleClickBelowTheEntriesInsertsTheSelectedOne)
     openPalette([&](kit::Window* palette) {
         chooseMode(palette, 3);
         kit::ListBox* list = test::paletteList(palette);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
         const QPoint below(10, list->viewport()->height() - 4);
-        ASSERT_EQ(list->itemAt(below), nullptr);
+        ASSERT_FALSE(list->indexAt(below).isValid());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
         EXPECT_TRUE(palette->isReleased());

@@ -113,7 +113,7 @@ const ActionKind kActionKinds[] = {
      [](QWidget* c, Action a) { as<ListBox>(c)->setDoubleClickAction(std::move(a)); },
      [](QWidget* c) {
          auto* l = as<ListBox>(c);
-         const QPoint at = l->visualItemRect(l->item(0)).center();
+         const QPoint at = l->visualRect(l->model()->index(0, 0)).center();
          QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
          QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
      }},

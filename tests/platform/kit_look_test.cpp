@@ -211,9 +211,9 @@ TEST(ListBoxLook, AnEntryIsOneLineWhateverLineBreaksItHolds)
     for (const char* entry : {"x", "a\rb\rc\nd", "q\r\nc", "e\n"})
         list.addEntry(QString::fromLatin1(entry));
     list.show();
-    const int oneLine = list.visualItemRect(list.item(0)).height();
-    for (int row = 1; row < list.count(); ++row)
-        EXPECT_EQ(list.visualItemRect(list.item(row)).height(), oneLine) << "entry " << row + 1;
+    const int oneLine = list.visualRect(list.model()->index(0, 0)).height();
+    for (int row = 1; row < list.itemCount(); ++row)
+        EXPECT_EQ(list.visualRect(list.model()->index(row, 0)).height(), oneLine) << "entry " << row + 1;
     EXPECT_EQ(list.itemDelegate()->sizeHint(QStyleOptionViewItem(), list.model()->index(1, 0)).height(),
               list.itemDelegate()->sizeHint(QStyleOptionViewItem(), list.model()->index(0, 0)).height());
     EXPECT_EQ(list.itemText(2), QString::fromLatin1("a\rb\rc\nd")) << "the entry's text stays whole";
