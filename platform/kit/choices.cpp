@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -222,6 +223,27 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent)
 {
     followEnterRule(this);
+}
+
+bool TimeBox::focusNextPrevChild(bool next)
+{
+    // The time edit's own version walks its sections first; the box is one control.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TimeBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool left = event->key() == Qt::Key_Left;
+    if ((left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        const int to = currentSectionIndex() + (left ? -1 : 1);
+        if (to >= 0 && to < sectionCount()) {
+            setCurrentSectionIndex(to);
+            setSelectedSection(sectionAt(to));
+        }
+        return;
+    }
+    QTimeEdit::keyPressEvent(event);
 }
 
 } // namespace curvix::kit

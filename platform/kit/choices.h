@@ -126,11 +126,18 @@ class DateBox : public QDateEdit
     explicit DateBox(QWidget* parent = nullptr);
 };
 
+/// A time entry that is one stop of the Tab key, like every other control: Tab and Shift+Tab
+/// leave it whichever section holds the caret, and the Left and Right keys move between its
+/// sections (hours, minutes, seconds), Up and Down changing the one they select.
 class TimeBox : public QTimeEdit
 {
     Q_OBJECT
   public:
     explicit TimeBox(QWidget* parent = nullptr);
+
+  protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace curvix::kit

@@ -616,6 +616,64 @@ InputRecRequest everyKind()
     return request;
 }
 
+// The name of the focused control; the button of a box with a button is named after its box.
+std::string focusedName(Window* win)
+{
+    QWidget* focused = win->focusWidget();
+    if (!focused)
+        return "";
+    if (auto* box = qobject_cast<kit::ButtonBox*>(focused->parentWidget()))
+        return box->objectName().toStdString() + " button";
+    return focused->objectName().toStdString();
+}
+
+class InputRecTabOrder : public ::testing::TestWithParam<bool>
+{
+};
+
+// Tab (or Shift+Tab) from the first caption stops once at every control that takes the focus, in
+// the order of creation: the time box once, the button of the action row after its box.
+TEST_P(InputRecTabOrder, OneStopPerControlInOrderOfCreation)
+{
+    const bool backwards = GetParam();
+    std::vector<std::string> expected = {"Control_02", "Control_03", "Control_03D",       "Control_04",
+                                         "Control_05", "Control_06", "Control_07",        "Control_08",
+                                         "Control_09", "Control_10", "Control_10 button", "Control_11",
+                                         "BUTTON_1",   "BUTTON_2"};
+    if (backwards)
+        std::reverse(expected.begin(), expected.end());
+    expected.push_back(expected.front()); // and round again
+    std::vector<std::string> stops;
+    run(everyKind(), [&](Window* win) {
+        EXPECT_EQ(focusedName(win), "Label_1");
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(win->focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            stops.push_back(focusedName(win));
+        }
+        press(win, "BUTTON_2");
+    });
+    EXPECT_EQ(stops, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, InputRecTabOrder, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ShiftTab" : "Tab"; });
+
+TEST(InputRecActionRow, ItsButtonRunsTheActionFromTheKeyboard)
+{
+    const auto result = run(oneRow(std::string("старый"), yielding("новый")), [](Window* win) {
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedName(win), "Control_01");
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedName(win), "Control_01 button");
+        QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedName(win), "BUTTON_1");
+        QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(describe(result[0]), "text:новый");
+}
+
 TEST(InputRecCancel, EveryEntryIsNone)
 {
     const auto result = run(everyKind(), [](Window* win) { press(win, "BUTTON_2"); });
