@@ -182,9 +182,11 @@ class RowBuilder
             list->addItem(QString::fromStdString(entry));
         const double chosen = position.toDouble();
         list->setCurrentIndex(chosen >= 1 && chosen <= list->count() ? static_cast<int>(chosen) - 1 : -1);
-        // The list and its dropped part together reach 500 pixels down.
-        const int itemHeight = list->fontMetrics().height() + 4;
-        list->setMaxVisibleItems(std::max(1, (kDroppedListHeight - kEntryHeight) / itemHeight));
+        // The list and its dropped part together reach 500 pixels down: the dropped part's height
+        // is the bound, and no entry is less than a line of text high.
+        const int dropped = kDroppedListHeight - kEntryHeight;
+        list->setMaxVisibleItems(std::max(1, dropped / list->fontMetrics().height()));
+        list->setDroppedHeight(dropped);
         row.control = list;
         r_ += 30;
     }

@@ -32,12 +32,17 @@ class Spinner : public QSpinBox
     std::function<void()> changeAction_;
 };
 
+/// A drop-down list whose list drops below the box and shows at most maxVisibleItems entries, under
+/// every style (some draw the list as a menu over the box, as tall as the screen allows).
 class ComboBox : public QComboBox
 {
     Q_OBJECT
     Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit ComboBox(QWidget* parent = nullptr);
+    /// \brief The dropped list is at most that many pixels high (and so shows fewer entries when
+    /// they would need more); 0: only maxVisibleItems limits it.
+    void setDroppedHeight(int pixels);
     /// \brief "Value": the position of the chosen item from 1, 0 when none.
     int value() const { return currentIndex() + 1; }
     void setValue(int position) { setCurrentIndex(position - 1); }

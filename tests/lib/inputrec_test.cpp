@@ -10,8 +10,10 @@
 #include "tests/support/modal.h"
 #include "tests/support/whenwindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -614,6 +616,34 @@ InputRecRequest everyKind()
                        yielding("другой файл"),
                        {}};
     return request;
+}
+
+// Under the style the program runs with, the list and its dropped part together reach 500 pixels
+// down from the list's top, however many entries it has; the dropped part opens under the list.
+TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
+{
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 60; ++i)
+        entries.push_back("Пункт " + std::to_string(i));
+    int listTop = 0, listBottom = 0;
+    QRect dropped;
+    run(oneRow(DECNUM::fromInteger(1), entries), [&](Window* win) {
+        // At the top of the screen, so that 500 pixels fit below the list.
+        win->move(win->screen()->availableGeometry().topLeft());
+        auto* list = need<kit::ComboBox>(win, "Control_01");
+        list->setFocus();
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        listTop = list->mapToGlobal(QPoint(0, 0)).y();
+        listBottom = listTop + list->height();
+        dropped = popup->geometry();
+        list->hidePopup();
+        press(win, "BUTTON_2");
+    });
+    EXPECT_GE(dropped.top(), listBottom - 1) << "the list drops below the box";
+    EXPECT_LE(dropped.bottom() + 1 - listTop, 500);
+    EXPECT_GE(dropped.bottom() + 1 - listTop, 490) << "and uses the height it has";
 }
 
 // The name of the focused control; the button of a box with a button is named after its box.
