@@ -646,6 +646,53 @@ TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
     EXPECT_GE(dropped.bottom() + 1 - listTop, 490) << "and uses the height it has";
 }
 
+class InputRecTall : public ::testing::TestWithParam<int>
+{
+};
+
+// 99 rows do not fit a screen: the dialog is as tall as the work area, its buttons stay on the
+// screen, and the rows scroll between them and the top, so that Tab reaches the last one in view.
+TEST_P(InputRecTall, StaysOnTheScreenAndEveryRowIsReachable)
+{
+    InputRecRequest request;
+    request.style = GetParam();
+    for (int i = 1; i <= 99; ++i)
+        request.captions.push_back("Строка " + std::to_string(i));
+    request.values.assign(99, InputValue{std::string()});
+    request.formats.assign(99, InputFormat{0.0});
+    QRect work, box, confirm, cancel;
+    bool lastInView = false;
+    std::string focused;
+    const auto result = run(request, [&](Window* win) {
+        work = win->screen()->availableGeometry();
+        box = QRect(win->pos(), win->outerSize());
+        for (auto [name, rect] : {std::pair{"BUTTON_1", &confirm}, std::pair{"BUTTON_2", &cancel}}) {
+            QWidget* b = need(win, name);
+            *rect = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        }
+        for (int i = 0; i < 99; ++i)
+            QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        focused = win->focusWidget()->objectName().toStdString();
+        QWidget* last = need(win, "Control_99");
+        QTest::keyClicks(last, "x");
+        QWidget* view = last->parentWidget()->parentWidget(); // the scrolling area's viewport
+        lastInView = view->rect().contains(QRect(last->mapTo(view, QPoint(0, 0)), last->size()));
+        press(win, "BUTTON_1");
+    });
+    EXPECT_EQ(box.height(), work.height());
+    EXPECT_TRUE(work.contains(box)) << "dialog from row " << box.y() << ", " << box.height() << " high";
+    EXPECT_TRUE(work.contains(confirm)) << "confirm button at row " << confirm.y();
+    EXPECT_TRUE(work.contains(cancel));
+    EXPECT_EQ(focused, "Control_99") << "one Tab per row";
+    EXPECT_TRUE(lastInView) << "the focused row is scrolled into view";
+    ASSERT_EQ(result.size(), 99u);
+    EXPECT_EQ(describe(result[98]), "text:x");
+    EXPECT_EQ(describe(result[0]), "text:");
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, InputRecTall, ::testing::Values(0, 1),
+                         [](const auto& info) { return "style" + std::to_string(info.param); });
+
 // The name of the focused control; the button of a box with a button is named after its box.
 std::string focusedName(Window* win)
 {
