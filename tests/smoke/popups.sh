@@ -2,7 +2,8 @@
 # Through a real X server: windows closed by a window manager's close request while a popup of one
 # of their controls is open (the palette's list menu, the parameters dialog's spinner menu and
 # drop-down list, the main window's field menu): the popup goes with its window and the program
-# goes on, and ends with exit code 0 when its main window closes. Then the keys of the data-entry
+# goes on, and ends with exit code 0 when its main window closes. The delete question for an entry
+# of thousands of characters stays on the screen. Then the keys of the data-entry
 # dialog: one Tab stop per control, the time box's sections by the arrow keys, the action row's
 # button reached and pressed from the keyboard.
 #   popups.sh <curvix binary> <closewindow binary> <dialogkeys binary>
@@ -55,6 +56,8 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   }
 
   cd "$work"
+  # A formula list of one entry 4000 characters long.
+  printf '%s' "$(printf 'x+%.0s' $(seq 2000) | head -c 3999)1" > "$work/userfun.txt"
   "$work/curvix" & app=$!; pids+=("$app")
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
 
@@ -78,10 +81,28 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   check_dialog "spinner edit menu" 700 'Параметры графика' 200 26 3
   check_dialog "drop-down list" 700 'Параметры графика' 200 51 1
   check_dialog "text box edit menu in a dialog" 700 'Параметры графика' 200 76 3
-  # The program still takes input: the palette opens again and closes by its close box.
+  # The program still takes input: the palette opens again. Its delete question for the long entry
+  # ("Удалить " is the menu's second item) stays within the screen; its close request keeps the entry.
   click "$main" 850 540
   palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open again"
+  click "$palette" 100 60 3
+  wait_for_popup "$app" "$main" "$palette" || fail "no list menu"
+  xdotool key --delay 100 Down Down Return
+  question=""
+  for _ in $(seq 100); do
+    question=$(others "$app" "$main" "$palette" | head -n 1)
+    [ -n "$question" ] && break
+    sleep 0.1
+  done
+  [ -n "$question" ] || fail "no delete question"
+  eval "$(xdotool getwindowgeometry --shell "$question")"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "the delete question stands at $X,$Y, $WIDTH x $HEIGHT, beyond the screen"
+  "$closer" "$question"
+  sleep 0.3
   "$closer" "$palette"
+  [ "$(stat -c %s "$work/userfun.txt")" = 4000 ] || fail "the entry is gone after the question was closed"
+  echo "ok: delete question on the screen ($WIDTH x $HEIGHT at $X,$Y)"
   # The main window closed under its formula field's edit menu ends the program normally.
   sleep 0.5
   click "$main" 150 512 3
