@@ -11,7 +11,14 @@
 #include "platform/kit/value.h"
 #include "platform/kit/window.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QString>
+#include <QStyle>
 #include <QTime>
 #include <QVariant>
 #include <algorithm>
@@ -182,9 +189,11 @@ class RowBuilder
             list->addItem(QString::fromStdString(entry));
         const double chosen = position.toDouble();
         list->setCurrentIndex(chosen >= 1 && chosen <= list->count() ? static_cast<int>(chosen) - 1 : -1);
-        // The list and its dropped part together reach 500 pixels down.
-        const int itemHeight = list->fontMetrics().height() + 4;
-        list->setMaxVisibleItems(std::max(1, (kDroppedListHeight - kEntryHeight) / itemHeight));
+        // The list and its dropped part together reach 500 pixels down: the dropped part's height
+        // is the bound, and no entry is less than a line of text high.
+        const int dropped = kDroppedListHeight - kEntryHeight;
+        list->setMaxVisibleItems(std::max(1, dropped / list->fontMetrics().height()));
+        list->setDroppedHeight(dropped);
         row.control = list;
         r_ += 30;
     }
@@ -286,6 +295,56 @@ class RowBuilder
     int width_;
     int r_;
 };
+
+// A dialog taller than the work area of its screen keeps that height: its rows move into an area
+// that scrolls between the title and the buttons, which stay on the screen. The controls keep
+// their order in the Tab chain; the one that takes the focus is scrolled into view.
+// Returns the new row of the buttons' tops, or -1 when the dialog fits.
+int scrollRowsIfTooTall(kit::Window* win, const InputRecDialog& dialog, int width, int rowsTop, int r,
+                        int extra)
+{
+    const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() : 0;
+    if (room <= 0 || r + extra <= room)
+        return -1;
+    const int normalClient = win->clientSizeFor(width, r + extra).height();
+    const int belowButtons = normalClient - (r + 15); // from the buttons' top to the bottom edge
+    win->setOuterSize(width, room);
+    const int buttonRow = std::max(rowsTop, win->height() - belowButtons);
+    const int areaTop = rowsTop - 15; // the gap above the first row stays in the area
+    auto* area = win->add<QScrollArea>("scrRows", QRect(0, areaTop, width, buttonRow - 5 - areaTop));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    int right = 0;
+    auto move = [&](QWidget* w) {
+        if (!w)
+            return;
+        const QRect place = w->geometry().translated(0, -areaTop);
+        w->setParent(content);
+        w->setGeometry(place);
+        w->show();
+        right = std::max(right, place.right() + 1);
+    };
+    for (const InputRecRow& row : dialog.rows) {
+        move(row.caption);
+        move(row.control);
+        move(row.picker);
+    }
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    content->resize(std::max(width - bar, right), r + 5 - areaTop);
+    area->setWidget(content);
+    QPointer<QScrollArea> guard(area);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [guard, content](QWidget*, QWidget* now) {
+        if (guard && now && content->isAncestorOf(now))
+            guard->ensureWidgetVisible(now);
+    });
+    return buttonRow;
+}
 
 } // namespace
 
@@ -394,11 +453,14 @@ std::vector<InputValue> INPUTREC(const InputRecRequest& request)
                 static_cast<kit::TextBox*>(row.control)->setCp1251Only(true);
     const int r = rows.row();
     win->setOuterSize(W, r + (captionBar ? 85 : 55));
+    const int scrolledButtons =
+        scrollRowsIfTooTall(win, dialog, W, captionBar ? 15 : 45, r, captionBar ? 85 : 55);
+    const int buttonRow = scrolledButtons >= 0 ? scrolledButtons : r + 15;
 
     const QString confirmText = QString::fromStdString(request.buttons.size() > 0 ? request.buttons[0] : "");
     const QString cancelText = QString::fromStdString(request.buttons.size() > 1 ? request.buttons[1] : "");
     auto addButton = [&](const char* name, int column, const QString& caption) {
-        auto* button = win->add<kit::Button>(name, QRect(column, r + 15, kButtonWidth, kButtonHeight));
+        auto* button = win->add<kit::Button>(name, QRect(column, buttonRow, kButtonWidth, kButtonHeight));
         button->setText(caption);
         button->setFont(kit::font(QStringLiteral("Arial"), 11));
         button->setFaceColor(colours.buttonFace);

@@ -67,7 +67,8 @@ const DialogColours& dialogColours()
     return colours();
 }
 
-MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHeight)
+MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHeight, int maxWidth,
+                                  int scrollBar)
 {
     if (style < 0 || style > 2)
         style = 1;
@@ -79,7 +80,14 @@ MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHei
     MessageBoxLayout layout;
     layout.lines = static_cast<int>(lines.size());
     layout.textHeight = kLineHeight * layout.lines;
-    layout.width = std::max(kMinimumWidth, kCharacterWidth * longest);
+    layout.textWidth = std::max(kMinimumWidth, kCharacterWidth * longest);
+    layout.width = layout.textWidth;
+    if (maxWidth > 0 && layout.width > maxWidth) {
+        // Wider than the screen: the text scrolls across, under a bar of its own.
+        layout.scrolls = true;
+        layout.width = maxWidth;
+        layout.textHeight += scrollBar;
+    }
     static constexpr int kTop[] = {15, 35, 20};
     static constexpr int kExtra[] = {70, 40, 40};
     layout.textTop = kTop[style];
@@ -115,8 +123,9 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
     kit::Window* win = kit::Window::define(definition);
     // The box is centred in the work area of its owner's screen, and must fit in it.
     const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
-    const MessageBoxLayout box =
-        messageBoxLayout(text, style, screen ? screen->availableGeometry().height() : 0);
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    const int bar = win->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, win);
+    const MessageBoxLayout box = messageBoxLayout(text, style, work.height(), work.width(), bar);
     win->setOuterSize(box.width, box.height);
     const int W = box.width;
 
@@ -137,15 +146,17 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
     if (box.scrolls) {
         scroller = win->add<QScrollArea>("scrMess", QRect(0, box.textTop, W, box.textHeight));
         scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setFocusPolicy(Qt::NoFocus);
         scroller->viewport()->setAutoFillBackground(false);
     }
     auto* message = win->add<kit::Label>("lblMess", QRect(0, box.textTop, W, fullTextHeight));
     if (scroller) {
-        const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
-        message->setFixedSize(std::max(0, W - bar), fullTextHeight);
+        // The text keeps its whole width (centred in it) and height; the area shows a part.
+        const bool across = box.textWidth > W;
+        const bool down = fullTextHeight + (across ? bar : 0) > box.textHeight;
+        message->setFixedSize(across ? box.textWidth : std::max(0, W - (down ? bar : 0)), fullTextHeight);
         scroller->setWidget(message);
         message->setAutoFillBackground(false);
     }

@@ -30,13 +30,16 @@ struct MessageBoxLayout {
     int width = 0;        ///< W
     int height = 0;       ///< H
     int buttonRow = 0;    ///< B
-    bool scrolls = false; ///< the text is taller than its area, which scrolls
+    bool scrolls = false; ///< the text is taller or wider than its area, which scrolls
+    int textWidth = 0;    ///< the width the text takes: W, unless the box is narrowed to fit
 };
 
 /// \brief The layout of a box with that text in that style (0, 1 or 2; others count as 1). A box
 /// taller than maxHeight (when above 0) is made that tall: its text area is shortened to fit and
-/// scrolls, and the buttons move up with it.
-MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHeight = 0);
+/// scrolls, and the buttons move up with it. A box wider than maxWidth (when above 0) is made that
+/// wide: its text scrolls across, and its area grows by the height of a scroll bar (scrollBar).
+MessageBoxLayout messageBoxLayout(const std::string& text, int style, int maxHeight = 0, int maxWidth = 0,
+                                  int scrollBar = 0);
 
 /// \brief `MSGMY`: a modal box `WinMsg` with the text and either one button "Ok" (buttons empty) or
 /// the two given buttons. Style 0 has a caption bar with the title, 1 is captionless with a title

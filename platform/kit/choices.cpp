@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -24,13 +25,48 @@ Spinner::Spinner(QWidget* parent) : QSpinBox(parent)
     });
 }
 
+namespace
+{
+
+// The classic drop-down list: the list opens under the box, maxVisibleItems entries high, rather
+// than as a menu laid over the box that fills the screen's height.
+class DropDownStyle : public QProxyStyle
+{
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle* dropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
+    setStyle(dropDownStyle());
     followEnterRule(this);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         if (changeAction_)
             changeAction_();
     });
+}
+
+void ComboBox::setDroppedHeight(int pixels)
+{
+    view()->window()->setMaximumHeight(pixels > 0 ? pixels : QWIDGETSIZE_MAX);
 }
 
 namespace
@@ -153,6 +189,27 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 TimeBox::TimeBox(QWidget* parent) : QTimeEdit(parent)
 {
     followEnterRule(this);
+}
+
+bool TimeBox::focusNextPrevChild(bool next)
+{
+    // The time edit's own version walks its sections first; the box is one control.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TimeBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool left = event->key() == Qt::Key_Left;
+    if ((left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        const int to = currentSectionIndex() + (left ? -1 : 1);
+        if (to >= 0 && to < sectionCount()) {
+            setCurrentSectionIndex(to);
+            setSelectedSection(sectionAt(to));
+        }
+        return;
+    }
+    QTimeEdit::keyPressEvent(event);
 }
 
 } // namespace curvix::kit

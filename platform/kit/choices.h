@@ -33,12 +33,17 @@ class Spinner : public QSpinBox
     std::function<void()> changeAction_;
 };
 
+/// A drop-down list whose list drops below the box and shows at most maxVisibleItems entries, under
+/// every style (some draw the list as a menu over the box, as tall as the screen allows).
 class ComboBox : public QComboBox
 {
     Q_OBJECT
     Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit ComboBox(QWidget* parent = nullptr);
+    /// \brief The dropped list is at most that many pixels high (and so shows fewer entries when
+    /// they would need more); 0: only maxVisibleItems limits it.
+    void setDroppedHeight(int pixels);
     /// \brief "Value": the position of the chosen item from 1, 0 when none.
     int value() const { return currentIndex() + 1; }
     void setValue(int position) { setCurrentIndex(position - 1); }
@@ -106,11 +111,18 @@ class DateBox : public QDateEdit
     explicit DateBox(QWidget* parent = nullptr);
 };
 
+/// A time entry that is one stop of the Tab key, like every other control: Tab and Shift+Tab
+/// leave it whichever section holds the caret, and the Left and Right keys move between its
+/// sections (hours, minutes, seconds), Up and Down changing the one they select.
 class TimeBox : public QTimeEdit
 {
     Q_OBJECT
   public:
     explicit TimeBox(QWidget* parent = nullptr);
+
+  protected:
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace curvix::kit

@@ -83,13 +83,29 @@ CharMaskBox::CharMaskBox(QWidget* parent) : QLineEdit(parent)
 ButtonBox::ButtonBox(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this))
 {
     button_->setText(QStringLiteral("..."));
-    button_->setFocusPolicy(Qt::NoFocus);
+    // Without a mouse the action must be reachable too: Tab stops at the button after the box.
+    button_->setFocusPolicy(Qt::TabFocus);
+    button_->installEventFilter(this);
     button_->setCursor(Qt::ArrowCursor);
     followEnterRule(this);
     connect(button_, &QToolButton::clicked, this, [this] {
         if (action_)
             action_();
     });
+}
+
+bool ButtonBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == button_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            // As the kit's buttons do: Enter presses the focused button.
+            button_->click();
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void ButtonBox::resizeEvent(QResizeEvent* event)

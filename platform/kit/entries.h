@@ -60,7 +60,9 @@ class CharMaskBox : public QLineEdit
     void setMask(const QString& mask) { setInputMask(mask); }
 };
 
-/// A single-line box with a small button at its right end that runs an action.
+/// A single-line box with a small button at its right end that runs an action. The button takes
+/// the focus after its box in the Tab order (a click leaves the focus where it is), and Enter or
+/// the space bar presses it; the Enter rule of the box passes it by.
 class ButtonBox : public QLineEdit
 {
     Q_OBJECT
@@ -73,6 +75,7 @@ class ButtonBox : public QLineEdit
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QToolButton* button_;

@@ -58,7 +58,8 @@ bool focusNextControl(QWidget* from)
         return false;
     QWidget* top = from->window();
     for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (w == top || w->window() != top)
+        // The parts of a control (the button of a box with a button) are not the next control.
+        if (w == top || w->window() != top || from->isAncestorOf(w))
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(top) && !w->focusProxy()) {
             w->setFocus(Qt::TabFocusReason);

@@ -7,8 +7,8 @@ class QWidget;
 namespace curvix::kit
 {
 
-/// \brief Gives the focus to the control after `from` in its window's tab order (wrapping round).
-/// False when no other control takes the focus.
+/// \brief Gives the focus to the control after `from` in its window's tab order (wrapping round),
+/// passing by the parts of `from` itself. False when no other control takes the focus.
 bool focusNextControl(QWidget* from);
 
 /// \brief Makes the control follow the Enter rule: while the rule is on (setEnterMovesFocus), a plain

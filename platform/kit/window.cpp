@@ -55,6 +55,15 @@ bool& mainLoopRunning()
     return running;
 }
 
+// Whether `owner` stands above `w` in the chain of owners (isAncestorOf stops at a window's edge).
+bool ownedBy(const QWidget* w, const QWidget* owner)
+{
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (p == owner)
+            return true;
+    return false;
+}
+
 void forget(Window* w)
 {
     std::replace(registry().begin(), registry().end(), w, static_cast<Window*>(nullptr));
@@ -245,8 +254,14 @@ int Window::activate()
         raise();
         activateWindow();
         mainLoopRunning() = true;
+        loopRunning_ = true;
         const int code = QApplication::exec();
+        loopRunning_ = false;
         mainLoopRunning() = false;
+        // Every loop nested in the application's has returned with it: nothing of this window
+        // is on the stack any more.
+        if (released_)
+            delete this;
         return code;
     }
     setWindowModality(Qt::ApplicationModal);
@@ -256,11 +271,18 @@ int Window::activate()
     show();
     raise();
     activateWindow();
-    if (!released_)
+    if (!released_) {
+        loopRunning_ = true;
         loop.exec(QEventLoop::DialogExec);
+        loopRunning_ = false;
+    }
     loop_ = nullptr;
     auto& stack = modalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    // Released while its loop ran: the loops that its controls opened inside (a context menu, a
+    // box) have all returned by now, so the window may go once control is back in the caller's loop.
+    if (released_)
+        deleteLater();
     return 0;
 }
 
@@ -276,12 +298,34 @@ void Window::release()
             other->release();
         if (mainLoopRunning())
             QCoreApplication::exit(0);
+    } else {
+        // The windows this one owns (a box opened over it) go with it.
+        for (Window* other : windows())
+            if (ownedBy(other, this))
+                other->release();
     }
+    closePopups();
     hide();
     if (loop_)
         loop_->quit();
     emit releasedSignal();
-    deleteLater();
+    // A close request may arrive while a control of this window runs a loop of its own (a context
+    // menu's, whose object may even live on that control's stack): deleting the window then would
+    // pull the control out from under its running code. While the window's own loop runs, that
+    // loop returns only after every loop nested in it, and activate() deletes the window then.
+    if (!loopRunning_)
+        deleteLater();
+}
+
+void Window::closePopups()
+{
+    // A popup left open would outlive its window on the screen, and its loop would keep the
+    // window's own loop from returning. A popup that will not close ends the attempt.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
 }
 
 void Window::closeEvent(QCloseEvent* event)

@@ -96,7 +96,9 @@ class Window : public QWidget
     /// (returning its exit code), a nested loop for a modal window (returning 0 once released).
     /// The control given setFocus() before, else the first control in tab order, takes the focus.
     int activate();
-    /// \brief Closes the window, ends its loop and destroys it later; its name is free at once.
+    /// \brief Closes the window with every popup open and every window it owns, ends its loop and
+    /// destroys it later: once its loop has returned, or from the caller's loop when its loop does
+    /// not run. Its name is free at once.
     void release();
     bool isReleased() const { return released_; }
 
@@ -112,6 +114,7 @@ class Window : public QWidget
   private:
     explicit Window(const WindowDefinition& definition, QWidget* owner);
     void registerControl(QWidget* control, const std::string& name, const QRect& geometry);
+    static void closePopups();
 
     std::string name_;
     WindowKind kind_;
@@ -119,6 +122,7 @@ class Window : public QWidget
     std::vector<QWidget*> controls_;
     std::vector<std::string> controlNames_; // folded, parallel to controls_
     QEventLoop* loop_ = nullptr;
+    bool loopRunning_ = false; ///< activate() runs this window's loop (its own or the application's)
     bool released_ = false;
 };
 

@@ -10,10 +10,12 @@
 #include "tests/support/modal.h"
 #include "tests/support/whenwindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -731,6 +733,139 @@ InputRecRequest everyKind()
                        yielding("другой файл"),
                        {}};
     return request;
+}
+
+// Under the style the program runs with, the list and its dropped part together reach 500 pixels
+// down from the list's top, however many entries it has; the dropped part opens under the list.
+TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
+{
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 60; ++i)
+        entries.push_back("Пункт " + std::to_string(i));
+    int listTop = 0, listBottom = 0;
+    QRect dropped;
+    run(oneRow(DECNUM::fromInteger(1), entries), [&](Window* win) {
+        // At the top of the screen, so that 500 pixels fit below the list.
+        win->move(win->screen()->availableGeometry().topLeft());
+        auto* list = need<kit::ComboBox>(win, "Control_01");
+        list->setFocus();
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        listTop = list->mapToGlobal(QPoint(0, 0)).y();
+        listBottom = listTop + list->height();
+        dropped = popup->geometry();
+        list->hidePopup();
+        press(win, "BUTTON_2");
+    });
+    EXPECT_GE(dropped.top(), listBottom - 1) << "the list drops below the box";
+    EXPECT_LE(dropped.bottom() + 1 - listTop, 500);
+    EXPECT_GE(dropped.bottom() + 1 - listTop, 490) << "and uses the height it has";
+}
+
+class InputRecTall : public ::testing::TestWithParam<int>
+{
+};
+
+// 99 rows do not fit a screen: the dialog is as tall as the work area, its buttons stay on the
+// screen, and the rows scroll between them and the top, so that Tab reaches the last one in view.
+TEST_P(InputRecTall, StaysOnTheScreenAndEveryRowIsReachable)
+{
+    InputRecRequest request;
+    request.style = GetParam();
+    for (int i = 1; i <= 99; ++i)
+        request.captions.push_back("Строка " + std::to_string(i));
+    request.values.assign(99, InputValue{std::string()});
+    request.formats.assign(99, InputFormat{0.0});
+    QRect work, box, confirm, cancel;
+    bool lastInView = false;
+    std::string focused;
+    const auto result = run(request, [&](Window* win) {
+        work = win->screen()->availableGeometry();
+        box = QRect(win->pos(), win->outerSize());
+        for (auto [name, rect] : {std::pair{"BUTTON_1", &confirm}, std::pair{"BUTTON_2", &cancel}}) {
+            QWidget* b = need(win, name);
+            *rect = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        }
+        for (int i = 0; i < 99; ++i)
+            QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        focused = win->focusWidget()->objectName().toStdString();
+        QWidget* last = need(win, "Control_99");
+        QTest::keyClicks(last, "x");
+        QWidget* view = last->parentWidget()->parentWidget(); // the scrolling area's viewport
+        lastInView = view->rect().contains(QRect(last->mapTo(view, QPoint(0, 0)), last->size()));
+        press(win, "BUTTON_1");
+    });
+    EXPECT_EQ(box.height(), work.height());
+    EXPECT_TRUE(work.contains(box)) << "dialog from row " << box.y() << ", " << box.height() << " high";
+    EXPECT_TRUE(work.contains(confirm)) << "confirm button at row " << confirm.y();
+    EXPECT_TRUE(work.contains(cancel));
+    EXPECT_EQ(focused, "Control_99") << "one Tab per row";
+    EXPECT_TRUE(lastInView) << "the focused row is scrolled into view";
+    ASSERT_EQ(result.size(), 99u);
+    EXPECT_EQ(describe(result[98]), "text:x");
+    EXPECT_EQ(describe(result[0]), "text:");
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, InputRecTall, ::testing::Values(0, 1),
+                         [](const auto& info) { return "style" + std::to_string(info.param); });
+
+// The name of the focused control; the button of a box with a button is named after its box.
+std::string focusedName(Window* win)
+{
+    QWidget* focused = win->focusWidget();
+    if (!focused)
+        return "";
+    if (auto* box = qobject_cast<kit::ButtonBox*>(focused->parentWidget()))
+        return box->objectName().toStdString() + " button";
+    return focused->objectName().toStdString();
+}
+
+class InputRecTabOrder : public ::testing::TestWithParam<bool>
+{
+};
+
+// Tab (or Shift+Tab) from the first caption stops once at every control that takes the focus, in
+// the order of creation: the time box once, the button of the action row after its box.
+TEST_P(InputRecTabOrder, OneStopPerControlInOrderOfCreation)
+{
+    const bool backwards = GetParam();
+    std::vector<std::string> expected = {"Control_02", "Control_03", "Control_03D",       "Control_04",
+                                         "Control_05", "Control_06", "Control_07",        "Control_08",
+                                         "Control_09", "Control_10", "Control_10 button", "Control_11",
+                                         "BUTTON_1",   "BUTTON_2"};
+    if (backwards)
+        std::reverse(expected.begin(), expected.end());
+    expected.push_back(expected.front()); // and round again
+    std::vector<std::string> stops;
+    run(everyKind(), [&](Window* win) {
+        EXPECT_EQ(focusedName(win), "Label_1");
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(win->focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            stops.push_back(focusedName(win));
+        }
+        press(win, "BUTTON_2");
+    });
+    EXPECT_EQ(stops, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, InputRecTabOrder, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ShiftTab" : "Tab"; });
+
+TEST(InputRecActionRow, ItsButtonRunsTheActionFromTheKeyboard)
+{
+    const auto result = run(oneRow(std::string("старый"), yielding("новый")), [](Window* win) {
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedName(win), "Control_01");
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedName(win), "Control_01 button");
+        QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+        QTest::keyClick(win->focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedName(win), "BUTTON_1");
+        QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_EQ(describe(result[0]), "text:новый");
 }
 
 TEST(InputRecCancel, EveryEntryIsNone)

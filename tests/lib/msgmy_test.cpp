@@ -362,6 +362,68 @@ TEST_P(TallMessageBoxOnScreenTest, StaysOnTheScreenAndItsButtonClosesIt)
 INSTANTIATE_TEST_SUITE_P(EveryStyle, TallMessageBoxOnScreenTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "style" + std::to_string(info.param); });
 
+class WideMessageBoxTest : public ::testing::TestWithParam<TallCase>
+{
+};
+
+// A line of thousands of characters: the box is as wide as the work area, and the text keeps its
+// width in an area that scrolls across, one scroll bar higher than the text.
+TEST_P(WideMessageBoxTest, IsAsWideAsTheWorkAreaAndItsTextScrollsAcross)
+{
+    const TallCase& c = GetParam();
+    const MessageBoxLayout layout = messageBoxLayout(std::string(5000, 'x'), c.style, 600, 800, 16);
+    EXPECT_TRUE(layout.scrolls);
+    EXPECT_EQ(layout.width, 800);
+    EXPECT_EQ(layout.textWidth, 8 * 5000);
+    EXPECT_EQ(layout.textHeight, 20 + 16);
+    EXPECT_EQ(layout.buttonRow, c.textTop + 36 + 10);
+    EXPECT_EQ(layout.height, layout.buttonRow + c.extra);
+
+    const MessageBoxLayout fits = messageBoxLayout(std::string(100, 'x'), c.style, 600, 800, 16);
+    EXPECT_FALSE(fits.scrolls) << "a box that fits keeps its sizes";
+    EXPECT_EQ(fits.width, 800);
+    EXPECT_EQ(fits.textHeight, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyle, WideMessageBoxTest,
+                         ::testing::Values(TallCase{0, 15, 70}, TallCase{1, 35, 40}, TallCase{2, 20, 40}),
+                         [](const auto& info) { return "style" + std::to_string(info.param.style); });
+
+// The delete question of the formula list for an entry of thousands of characters.
+TEST(WideMessageBoxOnScreen, StaysOnTheScreenWithBothButtons)
+{
+    test::Watchdog watchdog(10000);
+    const std::string entry(4096, '1');
+    QRect work, box, first, second;
+    int messageWidth = 0;
+    bool scrollsAcross = false;
+    test::whenModal([&](QWidget* modal) {
+        auto* win = qobject_cast<Window*>(modal);
+        ASSERT_NE(win, nullptr);
+        work = win->screen()->availableGeometry();
+        box = QRect(win->pos(), win->outerSize());
+        for (auto [name, rect] : {std::pair{"But1", &first}, std::pair{"But2", &second}}) {
+            QWidget* b = win->control(name);
+            ASSERT_NE(b, nullptr) << name;
+            *rect = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        }
+        auto* message = win->find<Label>("lblMess");
+        ASSERT_NE(message, nullptr);
+        messageWidth = message->width();
+        for (QWidget* p = message->parentWidget(); p && p != win; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+                scrollsAcross = area->horizontalScrollBar()->isVisibleTo(win);
+        QTest::mouseClick(test::findButton(modal, "But2"), Qt::LeftButton);
+    });
+    EXPECT_EQ(MSGMY("Curvix-QR", "Удалить?\r\n" + entry, {"Да", "Нет"}, 2), 2);
+    EXPECT_EQ(box.width(), work.width());
+    EXPECT_TRUE(work.contains(box)) << "box from column " << box.x() << ", " << box.width() << " wide";
+    EXPECT_TRUE(work.contains(first));
+    EXPECT_TRUE(work.contains(second));
+    EXPECT_EQ(messageWidth, 8 * 4096) << "the whole line is there to scroll through";
+    EXPECT_TRUE(scrollsAcross);
+}
+
 // ---- LBLBOX -------------------------------------------------------------------------------
 
 TEST(LabelFrame, FourLabelsAlongTheEdges)

@@ -1,4 +1,5 @@
 #include "platform/kit/choices.h"
+#include "platform/kit/entries.h"
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QRadioButton>
 #include <QTest>
+#include <QTime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,63 @@ TEST_F(EnterRule, ARadioGroupIsOneTabStopAtItsChosenOption)
     before_->setFocus();
     QTest::keyClick(before_, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), group->option(1)) << "a choice made by the program moves it too";
+}
+
+TEST_F(EnterRule, ATimeBoxIsOneTabStopAndItsArrowsMoveBetweenSections)
+{
+    auto* time = window_->add<TimeBox>("tTime", kPlace);
+    time->setDisplayFormat("HH:mm:ss");
+    time->setTime(QTime(13, 45, 30));
+    place(before_);
+    QTest::keyClick(before_, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    EXPECT_EQ(time->currentSection(), QDateTimeEdit::HourSection);
+
+    QTest::keyClick(time, Qt::Key_Right);
+    EXPECT_EQ(time->currentSection(), QDateTimeEdit::MinuteSection);
+    QTest::keyClick(time, Qt::Key_Up);
+    EXPECT_EQ(time->time(), QTime(13, 46, 30)) << "Up changes the section the arrow chose";
+    QTest::keyClick(time, Qt::Key_Right);
+    QTest::keyClick(time, Qt::Key_Right);
+    EXPECT_EQ(time->currentSection(), QDateTimeEdit::SecondSection) << "the last section stays";
+    QTest::keyClick(time, Qt::Key_Left);
+    EXPECT_EQ(time->currentSection(), QDateTimeEdit::MinuteSection);
+
+    QTest::keyClick(time, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after_) << "Tab leaves from the middle section";
+    QTest::keyClick(after_, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    QTest::keyClick(time, Qt::Key_Left);
+    QTest::keyClick(time, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before_) << "Shift+Tab leaves at once too";
+}
+
+TEST_F(EnterRule, TheButtonOfABoxWithAButtonIsReachedByTabAndPressedByItsKeys)
+{
+    auto* box = window_->add<ButtonBox>("txtFile", kPlace);
+    int presses = 0;
+    box->setButtonAction([&] { ++presses; });
+    place(before_);
+    QTest::keyClick(before_, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box->button()) << "the button follows its box";
+    QTest::keyClick(box->button(), Qt::Key_Return);
+    QTest::keyClick(box->button(), Qt::Key_Space);
+    EXPECT_EQ(presses, 2) << "Enter and the space bar press it";
+    QTest::keyClick(box->button(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after_);
+    QTest::keyClick(after_, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box->button()) << "Shift+Tab comes back to it";
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), after_) << "Enter in the box moves on to the next control";
+    EXPECT_EQ(presses, 2);
+    box->setFocus();
+    QTest::mouseClick(box->button(), Qt::LeftButton);
+    EXPECT_EQ(presses, 3);
+    EXPECT_EQ(QApplication::focusWidget(), box) << "a click leaves the focus in the box";
 }
 
 TEST_F(EnterRule, EnterInTheLastControlWrapsToTheFirst)

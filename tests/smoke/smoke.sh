@@ -121,7 +121,8 @@ mkdir "$work/a" "$work/b"
 cp "$1" "$work/a/curvix"
 cp "$1" "$work/b/curvix"
 closer=$(realpath "$2")
-# The instance locks live in the runtime folder; keep this run's own, removed with it.
+# Qt wants a private runtime folder; this run's own is removed with it. The instance locks are
+# kept per program path, and both copies above have paths of their own.
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 # The suite is often run with the offscreen platform set for the GUI tests; the real program

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Through a real X server: windows closed by a window manager's close request while a popup of one
+# of their controls is open (the palette's list menu, the parameters dialog's spinner menu and
+# drop-down list, the main window's field menu): the popup goes with its window and the program
+# goes on, and ends with exit code 0 when its main window closes. The delete question for an entry
+# of thousands of characters stays on the screen. Then the keys of the data-entry
+# dialog: one Tab stop per control, the time box's sections by the arrow keys, the action row's
+# button reached and pressed from the keyboard.
+#   popups.sh <curvix binary> <closewindow binary> <dialogkeys binary>
+set -uo pipefail
+
+inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside the virtual X server
+  local work=$1 closer=$2 keys=$3
+  fail() { echo "FAIL: $*"; kill "${pids[@]}" 2>/dev/null; exit 1; }
+  pids=()
+
+  find_window() { # <pid> <caption>
+    local id
+    for _ in $(seq 300); do
+      id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      sleep 0.1
+    done
+    return 1
+  }
+  # The visible windows of the process other than the given ones (its popups), one a line.
+  others() { # <pid> <window>...
+    local pid=$1
+    shift
+    xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -vxF -f <(printf '%s\n' "$@")
+  }
+  wait_for_popup() { # <pid> <window>...
+    for _ in $(seq 100); do
+      [ -n "$(others "$@")" ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  wait_for_end() { # <pid>
+    local state
+    for _ in $(seq 300); do
+      state=$(ps -o stat= -p "$1")
+      if [ -z "$state" ] || [ "${state:0:1}" = Z ]; then
+        wait "$1"
+        code=$?
+        return
+      fi
+      sleep 0.1
+    done
+    kill "$1"
+    wait "$1"
+    code="no end within 30 s"
+  }
+  click() { # <window> <x> <y> [button]
+    xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"
+  }
+
+  cd "$work"
+  # A formula list of one entry 4000 characters long.
+  printf '%s' "$(printf 'x+%.0s' $(seq 2000) | head -c 3999)1" > "$work/userfun.txt"
+  "$work/curvix" & app=$!; pids+=("$app")
+  main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
+
+  # Each: the button that opens the dialog, the dialog's caption, how its popup opens.
+  check_dialog() { # <what> <button x> <caption> <popup x> <popup y> <mouse button>
+    click "$main" "$2" 540
+    local dialog
+    dialog=$(find_window "$app" "$3") || fail "$1: the dialog does not open"
+    click "$dialog" "$4" "$5" "$6"
+    wait_for_popup "$app" "$main" "$dialog" || fail "$1: no popup"
+    "$closer" "$dialog" || fail "$1: cannot send the close request"
+    for _ in $(seq 50); do
+      [ -z "$(others "$app" "$main")" ] && break
+      sleep 0.1
+    done
+    kill -0 "$app" 2>/dev/null || { wait "$app"; fail "$1: the program ended with $? on the close request"; }
+    [ -z "$(others "$app" "$main")" ] || fail "$1: the popup or the dialog is still on the screen"
+    echo "ok: $1"
+  }
+  check_dialog "palette list menu" 850 'Функции и константы' 100 60 3
+  check_dialog "spinner edit menu" 700 'Параметры графика' 200 26 3
+  check_dialog "drop-down list" 700 'Параметры графика' 200 51 1
+  check_dialog "text box edit menu in a dialog" 700 'Параметры графика' 200 76 3
+  # The program still takes input: the palette opens again. Its delete question for the long entry
+  # ("Удалить " is the menu's second item) stays within the screen; its close request keeps the entry.
+  click "$main" 850 540
+  palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open again"
+  click "$palette" 100 60 3
+  wait_for_popup "$app" "$main" "$palette" || fail "no list menu"
+  xdotool key --delay 100 Down Down Return
+  question=""
+  for _ in $(seq 100); do
+    question=$(others "$app" "$main" "$palette" | head -n 1)
+    [ -n "$question" ] && break
+    sleep 0.1
+  done
+  [ -n "$question" ] || fail "no delete question"
+  eval "$(xdotool getwindowgeometry --shell "$question")"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "the delete question stands at $X,$Y, $WIDTH x $HEIGHT, beyond the screen"
+  "$closer" "$question"
+  sleep 0.3
+  "$closer" "$palette"
+  [ "$(stat -c %s "$work/userfun.txt")" = 4000 ] || fail "the entry is gone after the question was closed"
+  echo "ok: delete question on the screen ($WIDTH x $HEIGHT at $X,$Y)"
+  # The main window closed under its formula field's edit menu ends the program normally.
+  sleep 0.5
+  click "$main" 150 512 3
+  wait_for_popup "$app" "$main" || fail "no edit menu on the formula field"
+  "$closer" "$main" || fail "cannot close the main window"
+  wait_for_end "$app"
+  [ "$code" = 0 ] || fail "closing the main window under a menu ended with '$code'"
+  echo "ok: main window under its field's menu"
+
+  # The data-entry dialog's keys.
+  "$keys" > "$work/keys.txt" & dk=$!; pids+=("$dk")
+  dialog=$(find_window "$dk" 'Клавиши') || fail "the data-entry dialog does not open"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  sleep 0.3
+  send() { xdotool key --delay 80 "$@"; sleep 0.3; }
+  last_focus() { grep '^focus ' "$work/keys.txt" | tail -n 1 | cut -d' ' -f2-; }
+  expect_focus() { # <control> <what>
+    [ "$(last_focus)" = "$1" ] || fail "$2: the focus is on '$(last_focus)', not '$1'"
+  }
+  send Tab
+  expect_focus Control_01 "first Tab"
+  send Tab
+  expect_focus Control_02 "Tab to the time box"
+  send Right Up
+  send Tab
+  expect_focus Control_03 "one Tab leaves the time box from its minutes"
+  send shift+Tab
+  expect_focus Control_02 "Shift+Tab back to the time box"
+  send shift+Tab
+  expect_focus Control_01 "one Shift+Tab leaves the time box"
+  send Tab Tab Tab
+  expect_focus "Control_03 button" "the action row's button after its box"
+  send Return
+  send Tab
+  expect_focus Control_04 "Tab after the button"
+  send Tab
+  expect_focus BUTTON_1 "Tab to the confirm button"
+  send Return
+  wait_for_end "$dk"
+  [ "$code" = 0 ] || fail "the dialog program ended with '$code'"
+  grep -qx 'value 2 12:31:00' "$work/keys.txt" || fail "the arrow keys did not step the minutes: $(grep '^value 2' "$work/keys.txt")"
+  grep -qx 'value 3 chosen' "$work/keys.txt" || fail "Enter on the button did not run its action: $(grep '^value 3' "$work/keys.txt")"
+  echo "ok: data-entry dialog keys"
+  echo "popup and key checks passed"
+}
+if [ "${1:-}" = --inside-x ]; then
+  inside_x "$2" "$3" "$4"
+  exit
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$1" "$work/curvix"
+closer=$(realpath "$2")
+keys=$(realpath "$3")
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+# The real program must open its windows on the virtual X server, not on the offscreen platform.
+unset QT_QPA_PLATFORM
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer" "$keys"
