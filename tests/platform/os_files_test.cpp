@@ -2,6 +2,7 @@
 // write that fails leaves the old file whole.
 
 #include "platform/os/files.h"
+#include "tests/support/otheruser.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,22 +66,6 @@ std::set<std::string> namesIn(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-// Runs `body` in a child process that has become another user; the child's exit code (0 when
-// all its checks held). Only root can become another user.
-int runAs(uid_t uid, const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class Files : public ::testing::Test
@@ -432,7 +416,7 @@ TEST_F(OtherUsers, AFolderThatRefusesNewFilesGetsAWritableFileWrittenInPlace)
         giveAway(p);
     ::chmod(folder.c_str(), 0555);
 
-    const int code = runAs(kOtherUser, [&] {
+    const int code = test::runAs(kOtherUser, [&] {
         if (replaceFile((folder / "userfun.txt").string(), "new", LinkRule::FollowOwn) != 0)
             return 1;
         if (replaceFile((folder / "Graph.bmp").string(), "new", LinkRule::Replace) != EACCES)
