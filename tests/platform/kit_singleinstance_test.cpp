@@ -2,7 +2,6 @@
 #include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -79,16 +78,13 @@ class Holder
     explicit Holder(const QStringList& arguments, const std::map<QString, QString>& environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CURVIX_TEST_CHILD", "holdInstanceLock");
         for (const auto& [name, value] : environment) {
             if (value.isEmpty())
                 env.remove(name);
             else
                 env.insert(name, value);
         }
-        process_.setProcessEnvironment(env);
-        process_.start(QCoreApplication::applicationFilePath(), arguments);
-        process_.waitForStarted(10000);
+        test::startChild(process_, "holdInstanceLock", arguments, env);
         while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
         }
         answer_ = process_.readLine().trimmed();
