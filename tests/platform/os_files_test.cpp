@@ -3,6 +3,7 @@
 
 #include "platform/os/files.h"
 #include "tests/support/otheruser.h"
+#include "tests/support/tempfolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,14 +59,6 @@ std::string readWhole(const fs::path& file)
 void writeWhole(const fs::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 class Files : public ::testing::Test
@@ -171,7 +164,7 @@ TEST_P(ReplacingANameOfEachKind, ReplacesWritesThroughOrRefusesByTheRule)
         EXPECT_EQ(readWhole(root() / "name"), c.name);
     }
     EXPECT_EQ(fs::exists(root() / "target") ? readWhole(root() / "target") : "", c.target);
-    for (const std::string& n : namesIn(root()))
+    for (const std::string& n : test::namesIn(root()))
         EXPECT_FALSE(n.starts_with(".curvix-")) << "left beside the file: " << n;
 }
 
@@ -303,7 +296,7 @@ TEST_F(FullFileSystem, AReplacementThatDoesNotFitKeepsTheOldFileAndLeavesNothing
         writeWhole(file, "old list");
         EXPECT_EQ(replaceFile(file.string(), std::string(200'000, 'n'), links), ENOSPC);
         EXPECT_EQ(readWhole(file), "old list");
-        EXPECT_EQ(namesIn(small()), std::set<std::string>{"userfun.txt"});
+        EXPECT_EQ(test::namesIn(small()), std::set<std::string>{"userfun.txt"});
     }
 }
 
@@ -428,7 +421,7 @@ TEST_F(OtherUsers, AFolderThatRefusesNewFilesGetsAWritableFileWrittenInPlace)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readWhole(folder / "userfun.txt"), "new");
     EXPECT_EQ(readWhole(folder / "Graph.bmp"), "old") << "a file made afresh needs a new name";
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"Graph.bmp", "userfun.txt"}));
+    EXPECT_EQ(test::namesIn(folder), (std::set<std::string>{"Graph.bmp", "userfun.txt"}));
 }
 
 } // namespace
