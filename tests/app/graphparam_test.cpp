@@ -7,6 +7,7 @@
 
 #include "app/movepoint.h"
 #include "app/savegrahtml.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/wingrawindow.h"
 
 #include <QAbstractItemView>
@@ -176,13 +177,7 @@ class ParamDialog : public test::WinGraWindow
         return QRect(static_cast<int>(p.column + 12), static_cast<int>(p.row + 10), 40, 15);
     }
 
-    std::set<std::string> graphFiles() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(fs::path(state.PATHGRAPH)))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    std::set<std::string> graphFiles() const { return test::namesIn(fs::path(state.PATHGRAPH)); }
 };
 
 // ---- the window and its controls ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/savegrahtml.h"
 
+#include "tests/support/tempfolder.h"
 #include "tests/support/wingrawindow.h"
 
 #include <QFile>
@@ -19,14 +20,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // The main window with the output folder in a temporary folder; plots are made by typing into the
 // real fields and pressing the real button, exports by pressing ButSave.
@@ -115,7 +108,7 @@ TEST_F(SaveCommand, SavesTheGraphWithTheMarkerAtTheSelectedSampleInEachFormat)
 TEST_F(SaveCommand, RefusesBeforeAnyPlotAndWritesNothing)
 {
     EXPECT_EQ(pressSave(), QString::fromUtf8("Отсутствует построение грфика"));
-    EXPECT_TRUE(namesIn(graphFolder()).empty());
+    EXPECT_TRUE(test::namesIn(graphFolder()).empty());
 
     expectBoxes(1);
     EXPECT_FALSE(SAVEGRAHTML(state, controls));
@@ -223,8 +216,9 @@ TEST_F(SaveCommand, KeepsAHostileStemInsideTheFolder)
     pressPlot();
     state.APARGRA.fileStem = " ../../escaped ";
     EXPECT_EQ(pressSave().toStdString(), state.PATHGRAPH + ".._.._escaped.html - Сохранен!");
-    EXPECT_EQ(namesIn(graphFolder()), (std::set<std::string>{".._.._escaped.bmp", ".._.._escaped.html"}));
-    EXPECT_EQ(namesIn(fs::path(folder.path().toStdString())), std::set<std::string>{"GRAPH"});
+    EXPECT_EQ(test::namesIn(graphFolder()),
+              (std::set<std::string>{".._.._escaped.bmp", ".._.._escaped.html"}));
+    EXPECT_EQ(test::namesIn(fs::path(folder.path().toStdString())), std::set<std::string>{"GRAPH"});
 }
 
 TEST_F(SaveCommand, SavesTheGraphOnDisplayAfterARefusedPlot)

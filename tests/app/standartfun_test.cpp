@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <random>
@@ -186,17 +185,9 @@ TEST_F(Palette, ClosedWhileItsListsMenuIsOpenTheProgramGoesOn)
     test::Watchdog watchdog;
     for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
         SCOPED_TRACE(reason == QContextMenuEvent::Mouse ? "right button" : "Menu key");
-        bool menuShown = false;
-        test::whenWindow(kPaletteWindowName, [&menuShown, reason](kit::Window* palette) {
-            test::pollFromLoop([&menuShown, window = QPointer<kit::Window>(palette)] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu)
-                    return false;
-                menuShown = menu->isVisible();
-                if (window)
-                    window->close();
-                return true;
-            });
+        test::MenuUnderClose seen;
+        test::whenWindow(kPaletteWindowName, [&seen, reason](kit::Window* palette) {
+            test::closeWhenMenuOpen(palette, seen);
             kit::ListBox* list = test::paletteList(palette);
             QWidget* target =
                 reason == QContextMenuEvent::Mouse ? list->viewport() : static_cast<QWidget*>(list);
@@ -204,7 +195,7 @@ TEST_F(Palette, ClosedWhileItsListsMenuIsOpenTheProgramGoesOn)
             QApplication::sendEvent(target, &event);
         });
         STANDARTFUN(state, fields);
-        EXPECT_TRUE(menuShown);
+        EXPECT_TRUE(seen.shown);
         EXPECT_EQ(kit::window(kPaletteWindowName), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

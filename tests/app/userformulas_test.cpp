@@ -1,6 +1,7 @@
 #include "app/userformulas.h"
 
 #include "tests/app/palettefixture.h"
+#include "tests/support/otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace curvix
@@ -377,34 +377,26 @@ TEST(FormulaListFolderThatRefusesNewFiles, WritesAnExistingFileInPlaceAndTellsWh
         GTEST_SKIP() << "only root can act as another user";
     constexpr uid_t kOwner = 4343;
     test::TempFolder parent;
-    ASSERT_EQ(::chmod(qPrintable(parent.path()), 0755), 0);
+    ASSERT_TRUE(test::openToOthers(parent));
     const std::string withFile = parent.file("with").toStdString();
     const std::string without = parent.file("without").toStdString();
-    for (const std::string& f : {withFile, without}) {
-        ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(f.c_str(), kOwner, kOwner), 0);
-    }
+    for (const std::string& f : {withFile, without})
+        ASSERT_TRUE(test::makeFolderOf(kOwner, f));
     ASSERT_TRUE(QFile(QString::fromStdString(withFile + "/userfun.txt")).open(QIODevice::WriteOnly));
     ASSERT_EQ(::chown((withFile + "/userfun.txt").c_str(), kOwner, kOwner), 0);
     ASSERT_EQ(::chmod(withFile.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(without.c_str(), 0555), 0);
 
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(kOwner) != 0 || ::setuid(kOwner) != 0)
-            ::_exit(100);
+    const int code = test::runAs(kOwner, [&] {
         AppState state = AppState::forFolder(withFile);
         state.AUSERF = {"a", "b"};
         if (SAVEFUN(state) != 0)
-            ::_exit(1);
+            return 1;
         state = AppState::forFolder(without);
         state.AUSERF = {"a"};
-        ::_exit(SAVEFUN(state) == EACCES ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return SAVEFUN(state) == EACCES ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(readWhole(QString::fromStdString(withFile + "/userfun.txt")), QByteArray("a\r\nb"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(without + "/userfun.txt")));
 }

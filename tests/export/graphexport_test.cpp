@@ -1,6 +1,7 @@
 #include "export/graphexport.h"
 
 #include "formula/cp1251.h"
+#include "tests/support/tempfolder.h"
 
 #include <QFile>
 #include <QImage>
@@ -55,14 +56,6 @@ int redness(const QColor& colour)
     return colour.red() - (colour.green() + colour.blue()) / 2;
 }
 
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 class GraphExport : public ::testing::Test
 {
   protected:
@@ -111,7 +104,7 @@ TEST_P(GraphExportFormat, WritesThePictureAndItsPage)
     EXPECT_TRUE(result.pageWritten);
     EXPECT_EQ(result.outputName, "Graph");
     EXPECT_EQ(result.pageFile, folder().string() + "/Graph.html");
-    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"Graph." + c.extension, "Graph.html"}));
+    EXPECT_EQ(test::namesIn(folder()), (std::set<std::string>{"Graph." + c.extension, "Graph.html"}));
 
     const fs::path picture = folder() / ("Graph." + c.extension);
     if (c.format == 1) {
@@ -179,8 +172,9 @@ TEST_F(GraphExport, NumbersByTheExistingPages)
     EXPECT_EQ(exportWith("Graph", 1).outputName, "Graph");
     EXPECT_EQ(exportWith("Graph", 1).outputName, "Graph_1");
     EXPECT_EQ(exportWith(" Graph ", 1).outputName, "Graph_2");
-    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"Graph.bmp", "Graph.html", "Graph_1.bmp",
-                                                        "Graph_1.html", "Graph_2.bmp", "Graph_2.html"}));
+    EXPECT_EQ(test::namesIn(folder()),
+              (std::set<std::string>{"Graph.bmp", "Graph.html", "Graph_1.bmp", "Graph_1.html", "Graph_2.bmp",
+                                     "Graph_2.html"}));
 }
 
 TEST_F(GraphExport, EmptyStemGivesGraph)
@@ -193,14 +187,14 @@ TEST_F(GraphExport, TwoFormatsWithOneStemMoveTheNumberOn)
 {
     EXPECT_EQ(exportWith("Graph", 3).outputName, "Graph");
     EXPECT_EQ(exportWith("Graph", 2).outputName, "Graph_1");
-    EXPECT_EQ(namesIn(folder()),
+    EXPECT_EQ(test::namesIn(folder()),
               (std::set<std::string>{"Graph.png", "Graph.html", "Graph_1.jpg", "Graph_1.html"}));
 }
 
 TEST_F(GraphExport, TheFormatAloneDecidesTheExtension)
 {
     exportWith("bmp", 3);
-    EXPECT_EQ(namesIn(folder()), (std::set<std::string>{"bmp.png", "bmp.html"}));
+    EXPECT_EQ(test::namesIn(folder()), (std::set<std::string>{"bmp.png", "bmp.html"}));
     EXPECT_EQ(readFile(folder() / "bmp.png").substr(1, 3), "PNG");
 }
 
@@ -249,7 +243,7 @@ TEST_P(GraphExportFailure, NamesTheFileAndWritesNoPageForAMissingPicture)
     if (!oldPicture.empty()) {
         EXPECT_EQ(readFile(folder() / "Graph.bmp"), oldPicture) << "a picture it could not replace";
     }
-    EXPECT_EQ(namesIn(folder()), c.namesAfter);
+    EXPECT_EQ(test::namesIn(folder()), c.namesAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +278,7 @@ TEST_F(GraphExport, AMissingFolderGetsNothingWritten)
     EXPECT_EQ(result.pageFile, folder().string() + "/Graph.html");
     EXPECT_EQ(result.failedFile, folder().string() + "/Graph.bmp");
     EXPECT_EQ(result.failure, std::strerror(ENOENT));
-    EXPECT_TRUE(namesIn(rootPath()).empty());
+    EXPECT_TRUE(test::namesIn(rootPath()).empty());
 }
 
 // A file-size limit below the picture's size stops its write half-way, as a full disk does.
@@ -301,7 +295,7 @@ TEST_F(GraphExport, AWriteStoppedHalfWayIsReportedAndLeavesNoPage)
             const bool reported = !result.pictureWritten && !result.pageWritten &&
                                   result.failedFile == result.pictureFile &&
                                   result.failure == std::strerror(EFBIG);
-            std::_Exit(reported && namesIn(folder()).empty() ? 0 : 1);
+            std::_Exit(reported && test::namesIn(folder()).empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -325,8 +319,8 @@ TEST_P(GraphExportHostileStem, WritesInsideTheFolderOnly)
 {
     const GraphExportResult result = exportWith(GetParam().stem, 1);
     EXPECT_EQ(result.outputName, GetParam().outputName);
-    EXPECT_EQ(namesIn(rootPath()), std::set<std::string>{"GRAPH"});
-    EXPECT_EQ(namesIn(folder()),
+    EXPECT_EQ(test::namesIn(rootPath()), std::set<std::string>{"GRAPH"});
+    EXPECT_EQ(test::namesIn(folder()),
               (std::set<std::string>{GetParam().outputName + ".bmp", GetParam().outputName + ".html"}));
 }
 
@@ -389,7 +383,7 @@ TEST_P(GraphExportFolder, IsFollowedOnlyWhenItIsTheUsersOwn)
     const std::set<std::string> written = std::string(c.writtenIn) == "elsewhere"
                                               ? std::set<std::string>{"Graph.bmp", "Graph.html"}
                                               : std::set<std::string>{};
-    EXPECT_EQ(namesIn(rootPath() / "elsewhere"), written);
+    EXPECT_EQ(test::namesIn(rootPath() / "elsewhere"), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,12 +4,12 @@
 #include "platform/kit/errorhandler.h"
 #include "platform/os/volume.h"
 #include "platform/tables/tables.h"
+#include "tests/lib/tablefixture.h"
 #include "tests/support/child.h"
 #include "tests/support/modal.h"
 #include "tests/support/tempfolder.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
@@ -176,24 +176,9 @@ CURVIX_CHILD(holdTableLock)
     return 0;
 }
 
-class TableFixture : public ::testing::Test
+class TableFixture : public test::TableFiles
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        tables::setDeletedHidden(false);
-    }
-    void TearDown() override
-    {
-        tables::closeAll();
-        tables::setDeletedHidden(false);
-        if (holder.state() != QProcess::NotRunning) {
-            holder.closeWriteChannel();
-            holder.waitForFinished(5000);
-        }
-    }
-    std::string path(const char* name) const { return folder.file(QString::fromLatin1(name)).toStdString(); }
     void openNew(const char* alias)
     {
         ASSERT_TRUE(tables::createTable(path(alias), {{"ID_", 3}, {"NAME", 20}}));
@@ -202,23 +187,14 @@ class TableFixture : public ::testing::Test
     // A second process that holds the lock of the table file.
     void holdInAnotherProcess(const char* alias)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CURVIX_TEST_CHILD"), QStringLiteral("holdTableLock"));
-        holder.setProcessEnvironment(env);
-        holder.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(path(alias))});
-        ASSERT_TRUE(holder.waitForStarted(10000));
-        while (!holder.canReadLine())
-            ASSERT_TRUE(holder.waitForReadyRead(10000)) << "the other process took no lock";
-        ASSERT_EQ(holder.readLine().trimmed(), "locked");
+        startChild("holdTableLock", {QString::fromStdString(path(alias))});
+        awaitLine("locked");
     }
     void endOtherProcess()
     {
-        holder.closeWriteChannel();
-        ASSERT_TRUE(holder.waitForFinished(10000));
+        child.closeWriteChannel();
+        ASSERT_TRUE(child.waitForFinished(10000));
     }
-
-    test::TempFolder folder;
-    QProcess holder;
 };
 
 // Records what LOCKTABLE waits for and shows, without sleeping or a box.

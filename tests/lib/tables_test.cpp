@@ -1,8 +1,7 @@
 #include "platform/tables/tables.h"
+#include "tests/lib/tablefixture.h"
 #include "tests/support/child.h"
-#include "tests/support/tempfolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,23 +33,9 @@ CURVIX_CHILD(addUnderLock)
     return 3;
 }
 
-class TableLayer : public ::testing::Test
+class TableLayer : public test::TableFiles
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        tables::setDeletedHidden(false);
-    }
-    void TearDown() override
-    {
-        tables::closeAll();
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished(5000);
-        }
-    }
-    std::string path(const char* name) const { return folder.file(QString::fromLatin1(name)).toStdString(); }
     // Runs SQL on the table file behind the layer's back, as a damaged or planted file would be.
     void rewrite(const std::string& file, const std::string& sql)
     {
@@ -63,23 +48,6 @@ class TableLayer : public ::testing::Test
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK) << text;
     }
-    void startChild(const char* name, const QStringList& arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CURVIX_TEST_CHILD"), QString::fromLatin1(name));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        ASSERT_TRUE(child.waitForStarted(10000));
-    }
-    void awaitLine(const QByteArray& expected)
-    {
-        while (!child.canReadLine())
-            ASSERT_TRUE(child.waitForReadyRead(10000)) << "the other process said nothing";
-        ASSERT_EQ(child.readLine().trimmed(), expected);
-    }
-
-    test::TempFolder folder;
-    QProcess child;
 };
 
 // ---- what is added under a lock stays -----------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/kit/window.h"
 #include "tests/support/child.h"
 #include "tests/support/modal.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace curvix::kit
@@ -351,22 +351,17 @@ TEST(ErrorLog, AFolderThatRefusesNewFilesStillGetsTheRecord)
         GTEST_SKIP() << "only root can act as another user";
     constexpr uid_t kOwner = 4545;
     test::TempFolder folder;
-    ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(test::openToOthers(folder));
     ASSERT_TRUE(folder.write("ErrorLog.htm", "<!DOCTYPE html>\nold record\n"));
     ASSERT_EQ(::chown(logPath(folder).constData(), kOwner, kOwner), 0);
     ASSERT_EQ(::chown(folder.path().toLocal8Bit().constData(), kOwner, kOwner), 0);
     ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), 0555), 0);
     setExecutableFolder(folder.path());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(kOwner) != 0 || ::setuid(kOwner) != 0)
-            ::_exit(100);
-        ::_exit(appendErrorLog({"new record", {}, {}}, ReportForm::Short) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int code = test::runAs(kOwner, [] {
+        return appendErrorLog({"new record", {}, {}}, ReportForm::Short) ? 0 : 1;
+    });
     setExecutableFolder({});
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(code, 0);
     const QByteArray log = folder.read("ErrorLog.htm");
     EXPECT_TRUE(log.startsWith("<!DOCTYPE html>\nold record\n"));
     EXPECT_TRUE(log.contains("new record"));

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <functional>
@@ -328,25 +327,16 @@ TEST(ListBoxMenu, ClosesWithItsWindow)
         list->setEntries({"a"});
         int runs = 0;
         list->setContextMenu({{"Item", [&runs] { ++runs; }}});
-        QPointer<QMenu> menu;
-        bool menuShown = false;
+        test::MenuUnderClose seen;
         test::whenWindow("WinList", [&](Window* open) {
-            test::pollFromLoop([&menu, &menuShown, window = QPointer<Window>(open)] {
-                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu)
-                    return false;
-                menuShown = menu->isVisible();
-                if (window)
-                    window->close();
-                return true;
-            });
+            test::closeWhenMenuOpen(open, seen);
             openMenu(list, reason);
         });
         w->activate();
-        EXPECT_TRUE(menuShown);
-        EXPECT_TRUE(!menu || !menu->isVisible()) << "the menu outlived its window on the screen";
+        EXPECT_TRUE(seen.shown);
+        EXPECT_TRUE(!seen.menu || !seen.menu->isVisible()) << "the menu outlived its window on the screen";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(menu.isNull()) << "the menu goes with its window";
+        EXPECT_TRUE(seen.menu.isNull()) << "the menu goes with its window";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(window("WinList"), nullptr);
         EXPECT_EQ(runs, 0);

@@ -38,6 +38,16 @@ class StackMenuBox : public QWidget
     }
 };
 
+// A window of the given name and size, still open to controls being added.
+Window* defineWindow(const char* name, int width, int height)
+{
+    WindowDefinition definition;
+    definition.name = name;
+    definition.width = width;
+    definition.height = height;
+    return Window::define(definition);
+}
+
 void openEditMenu(QWidget* control)
 {
     const QPoint at(control->width() / 2, control->height() / 2);
@@ -110,11 +120,7 @@ TEST_P(WindowClosedUnderAPopup, ClosesThePopupAndTheProgramGoesOn)
 {
     const PopupCase& c = GetParam();
     test::Watchdog watchdog(8000);
-    WindowDefinition definition;
-    definition.name = "WinPopup";
-    definition.width = 300;
-    definition.height = 200;
-    QPointer<Window> win = Window::define(definition);
+    QPointer<Window> win = defineWindow("WinPopup", 300, 200);
     QWidget* control = c.add(win);
     win->endDefinition();
 
@@ -157,11 +163,7 @@ INSTANTIATE_TEST_SUITE_P(EveryControl, WindowClosedUnderAPopup, ::testing::Value
 TEST(WindowReleasedFromAMenu, GoesAfterTheMenuHasReturned)
 {
     test::Watchdog watchdog(8000);
-    WindowDefinition definition;
-    definition.name = "WinMenuAction";
-    definition.width = 300;
-    definition.height = 200;
-    QPointer<Window> win = Window::define(definition);
+    QPointer<Window> win = defineWindow("WinMenuAction", 300, 200);
     auto* field = win->add<TextBox>("txtA", QRect(10, 10, 120, 24));
     win->endDefinition();
 
@@ -199,22 +201,14 @@ TEST(WindowReleasedFromAMenu, GoesAfterTheMenuHasReturned)
 TEST(WindowReleasedUnderItsBox, ReleasesTheBoxItOwns)
 {
     test::Watchdog watchdog(8000);
-    WindowDefinition owner;
-    owner.name = "WinOwner";
-    owner.width = 300;
-    owner.height = 200;
-    QPointer<Window> dialog = Window::define(owner);
+    QPointer<Window> dialog = defineWindow("WinOwner", 300, 200);
     dialog->endDefinition();
 
     QPointer<Window> box;
     bool boxReturned = false;
     test::whenModal([&](QWidget*) {
         QTimer::singleShot(0, dialog, [&] {
-            WindowDefinition message;
-            message.name = "WinBoxOver";
-            message.width = 200;
-            message.height = 100;
-            box = Window::define(message);
+            box = defineWindow("WinBoxOver", 200, 100);
             box->endDefinition();
             EXPECT_EQ(box->parentWidget(), dialog.data()) << "owned by the open dialog";
             test::pollFromLoop([&] {

@@ -1,7 +1,7 @@
 #include "platform/kit/singleinstance.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,7 +18,6 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,16 +78,13 @@ class Holder
     explicit Holder(const QStringList& arguments, const std::map<QString, QString>& environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CURVIX_TEST_CHILD", "holdInstanceLock");
         for (const auto& [name, value] : environment) {
             if (value.isEmpty())
                 env.remove(name);
             else
                 env.insert(name, value);
         }
-        process_.setProcessEnvironment(env);
-        process_.start(QCoreApplication::applicationFilePath(), arguments);
-        process_.waitForStarted(10000);
+        test::startChild(process_, "holdInstanceLock", arguments, env);
         while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
         }
         answer_ = process_.readLine().trimmed();
@@ -194,37 +190,21 @@ TEST(InstanceLock, APlantedSymbolicLinkIsNotFollowedAndIsTold)
 
 constexpr uid_t kOtherUser = 12345;
 
-// Runs `body` in a child process that has become `uid`; the child's exit code.
-int runAs(uid_t uid, const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(InstanceLock, AnotherUserCanNeitherTakeItFirstNorBlockIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can act as other users";
     constexpr uid_t kUser = 23457;
     test::TempFolder parent;
-    ASSERT_EQ(::chmod(qPrintable(parent.path()), 0755), 0);
+    ASSERT_TRUE(test::openToOthers(parent));
     const std::string home = parent.file("home").toStdString();
-    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
-    ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+    ASSERT_TRUE(test::makeFolderOf(kUser, home));
     // What the other user tries before this user's first start: the places of the lock are out of
     // reach; the shared temporary folder, where the lock once went, no longer counts.
     const std::string sharedFolder = "/tmp/curvix-" + std::to_string(kUser);
     std::error_code ignored;
     std::filesystem::remove_all(sharedFolder, ignored);
-    const int planted = runAs(kOtherUser, [&] {
+    const int planted = test::runAs(kOtherUser, [&] {
         if (::mkdir((home + "/.cache").c_str(), 0777) == 0 || errno != EACCES)
             return 1;
         return ::symlink("/nonexistent/elsewhere", sharedFolder.c_str()) == 0 ? 0 : 2;

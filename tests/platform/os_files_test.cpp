@@ -2,6 +2,8 @@
 // write that fails leaves the old file whole.
 
 #include "platform/os/files.h"
+#include "tests/support/otheruser.h"
+#include "tests/support/tempfolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,30 +59,6 @@ std::string readWhole(const fs::path& file)
 void writeWhole(const fs::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-// Runs `body` in a child process that has become another user; the child's exit code (0 when
-// all its checks held). Only root can become another user.
-int runAs(uid_t uid, const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class Files : public ::testing::Test
@@ -187,7 +164,7 @@ TEST_P(ReplacingANameOfEachKind, ReplacesWritesThroughOrRefusesByTheRule)
         EXPECT_EQ(readWhole(root() / "name"), c.name);
     }
     EXPECT_EQ(fs::exists(root() / "target") ? readWhole(root() / "target") : "", c.target);
-    for (const std::string& n : namesIn(root()))
+    for (const std::string& n : test::namesIn(root()))
         EXPECT_FALSE(n.starts_with(".curvix-")) << "left beside the file: " << n;
 }
 
@@ -319,7 +296,7 @@ TEST_F(FullFileSystem, AReplacementThatDoesNotFitKeepsTheOldFileAndLeavesNothing
         writeWhole(file, "old list");
         EXPECT_EQ(replaceFile(file.string(), std::string(200'000, 'n'), links), ENOSPC);
         EXPECT_EQ(readWhole(file), "old list");
-        EXPECT_EQ(namesIn(small()), std::set<std::string>{"userfun.txt"});
+        EXPECT_EQ(test::namesIn(small()), std::set<std::string>{"userfun.txt"});
     }
 }
 
@@ -432,7 +409,7 @@ TEST_F(OtherUsers, AFolderThatRefusesNewFilesGetsAWritableFileWrittenInPlace)
         giveAway(p);
     ::chmod(folder.c_str(), 0555);
 
-    const int code = runAs(kOtherUser, [&] {
+    const int code = test::runAs(kOtherUser, [&] {
         if (replaceFile((folder / "userfun.txt").string(), "new", LinkRule::FollowOwn) != 0)
             return 1;
         if (replaceFile((folder / "Graph.bmp").string(), "new", LinkRule::Replace) != EACCES)
@@ -444,7 +421,7 @@ TEST_F(OtherUsers, AFolderThatRefusesNewFilesGetsAWritableFileWrittenInPlace)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readWhole(folder / "userfun.txt"), "new");
     EXPECT_EQ(readWhole(folder / "Graph.bmp"), "old") << "a file made afresh needs a new name";
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"Graph.bmp", "userfun.txt"}));
+    EXPECT_EQ(test::namesIn(folder), (std::set<std::string>{"Graph.bmp", "userfun.txt"}));
 }
 
 } // namespace

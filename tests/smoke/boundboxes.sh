@@ -6,19 +6,15 @@
 # character that its Windows-1251 page cannot hold.
 #   boundboxes.sh <curvix binary> <closewindow binary>
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 inside_x() { # <work folder> <closewindow binary>, run inside the virtual X server
   local work=$1 closer=$2 app main exports=0
-  fail() { echo "FAIL: $*"; kill "$app" 2>/dev/null; exit 1; }
 
   cd "$work"
-  "$work/curvix" & app=$!
-  for _ in $(seq 300); do
-    main=$(xdotool search --all --pid "$app" --name '^Curvix-QR \(v4\.2\)$' 2>/dev/null | head -n 1)
-    [ -n "$main" ] && break
-    sleep 0.1
-  done
-  [ -n "$main" ] || fail "main window not found"
+  "$work/curvix" & app=$!; pids+=("$app")
+  main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
 
   # A click at a point of the main window's client area (no window manager: no frame around it).
   click() { xdotool mousemove --sync --window "$main" "$1" "$2" click 1; sleep 0.3; }
@@ -27,13 +23,8 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   # Closes the program's other visible window (the saved message) and gives the main window the
   # keyboard back, which no window manager does here.
   close_box() {
-    local box=""
-    for _ in $(seq 300); do
-      box=$(xdotool search --all --onlyvisible --pid "$app" --name '' 2>/dev/null | grep -vx "$main" | head -n 1)
-      [ -n "$box" ] && break
-      sleep 0.1
-    done
-    [ -n "$box" ] || fail "no saved message"
+    local box
+    box=$(wait_for_other "$app" "$main") || fail "no saved message"
     "$closer" "$box" || fail "cannot close the saved message"
     sleep 0.3
     xdotool windowfocus --sync "$main"
@@ -45,10 +36,7 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
     exports=$((exports + 1))
     click 736 582
     click 887 582
-    for _ in $(seq 300); do
-      grep -aqF '</HTML>' "$page" 2>/dev/null && break
-      sleep 0.1
-    done
+    wait_for_text "$page" '</HTML>'
     [ -f "$page" ] || fail "$3: no page (the plot was refused)"
     grep -aqF "<td  width=\"40\" align=\"center\">1</td><td  width=\"50\" align=\"Center\">$1</td>" "$page" ||
       fail "$3: the plot does not start at $1: $(grep -a -m 1 'class="tblr"' "$page")"
@@ -82,17 +70,8 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   wait "$app"
   echo "bound box test passed"
 }
-if [ "${1:-}" = --inside-x ]; then
-  inside_x "$2" "$3"
-  exit
-fi
+inside_x_if_called "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+new_work
 cp "$1" "$work/curvix"
-closer=$(realpath "$2")
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-# The real program must open its windows on the virtual X server, not on the offscreen platform.
-unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer"
+run_in_x "$(realpath "$2")"

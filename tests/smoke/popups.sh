@@ -8,49 +8,12 @@
 # button reached and pressed from the keyboard.
 #   popups.sh <curvix binary> <closewindow binary> <dialogkeys binary>
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside the virtual X server
   local work=$1 closer=$2 keys=$3
-  fail() { echo "FAIL: $*"; kill "${pids[@]}" 2>/dev/null; exit 1; }
-  pids=()
 
-  find_window() { # <pid> <caption>
-    local id
-    for _ in $(seq 300); do
-      id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1)
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
-  # The visible windows of the process other than the given ones (its popups), one a line.
-  others() { # <pid> <window>...
-    local pid=$1
-    shift
-    xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -vxF -f <(printf '%s\n' "$@")
-  }
-  wait_for_popup() { # <pid> <window>...
-    for _ in $(seq 100); do
-      [ -n "$(others "$@")" ] && return 0
-      sleep 0.1
-    done
-    return 1
-  }
-  wait_for_end() { # <pid>
-    local state
-    for _ in $(seq 300); do
-      state=$(ps -o stat= -p "$1")
-      if [ -z "$state" ] || [ "${state:0:1}" = Z ]; then
-        wait "$1"
-        code=$?
-        return
-      fi
-      sleep 0.1
-    done
-    kill "$1"
-    wait "$1"
-    code="no end within 30 s"
-  }
   click() { # <window> <x> <y> [button]
     xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"
   }
@@ -67,7 +30,7 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
     local dialog
     dialog=$(find_window "$app" "$3") || fail "$1: the dialog does not open"
     click "$dialog" "$4" "$5" "$6"
-    wait_for_popup "$app" "$main" "$dialog" || fail "$1: no popup"
+    wait_for_other "$app" "$main" "$dialog" > /dev/null || fail "$1: no popup"
     "$closer" "$dialog" || fail "$1: cannot send the close request"
     for _ in $(seq 50); do
       [ -z "$(others "$app" "$main")" ] && break
@@ -86,15 +49,9 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   click "$main" 850 540
   palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open again"
   click "$palette" 100 60 3
-  wait_for_popup "$app" "$main" "$palette" || fail "no list menu"
+  wait_for_other "$app" "$main" "$palette" > /dev/null || fail "no list menu"
   xdotool key --delay 100 Down Down Return
-  question=""
-  for _ in $(seq 100); do
-    question=$(others "$app" "$main" "$palette" | head -n 1)
-    [ -n "$question" ] && break
-    sleep 0.1
-  done
-  [ -n "$question" ] || fail "no delete question"
+  question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question"
   eval "$(xdotool getwindowgeometry --shell "$question")"
   [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
     fail "the delete question stands at $X,$Y, $WIDTH x $HEIGHT, beyond the screen"
@@ -106,7 +63,7 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   # The main window closed under its formula field's edit menu ends the program normally.
   sleep 0.5
   click "$main" 150 512 3
-  wait_for_popup "$app" "$main" || fail "no edit menu on the formula field"
+  wait_for_other "$app" "$main" > /dev/null || fail "no edit menu on the formula field"
   "$closer" "$main" || fail "cannot close the main window"
   wait_for_end "$app"
   [ "$code" = 0 ] || fail "closing the main window under a menu ended with '$code'"
@@ -148,18 +105,8 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   echo "ok: data-entry dialog keys"
   echo "popup and key checks passed"
 }
-if [ "${1:-}" = --inside-x ]; then
-  inside_x "$2" "$3" "$4"
-  exit
-fi
+inside_x_if_called "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+new_work
 cp "$1" "$work/curvix"
-closer=$(realpath "$2")
-keys=$(realpath "$3")
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-# The real program must open its windows on the virtual X server, not on the offscreen platform.
-unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer" "$keys"
+run_in_x "$(realpath "$2")" "$(realpath "$3")"

@@ -7,48 +7,12 @@
 # starts the plot at -1.0, read back from the exported page.
 #   smoke.sh <curvix binary> <closewindow binary>
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 inside_x() { # <work folder> <closewindow binary>, run inside the virtual X server
   local work=$1 closer=$2
-  fail() { echo "FAIL: $*"; kill "${pids[@]}" 2>/dev/null; exit 1; }
-  pids=()
 
-  # The window of a process with the given caption (a regular expression), waited for.
-  find_window() { # <pid> <caption>
-    local id
-    for _ in $(seq 300); do
-      id=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null | head -n 1)
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
-  # Waits for a child process to end, at most 30 s (then it is killed); its exit code goes to $code.
-  # An ended child stays a zombie until waited for, so its state tells that it has ended.
-  wait_for_end() { # <pid>
-    local state
-    for _ in $(seq 300); do
-      state=$(ps -o stat= -p "$1")
-      if [ -z "$state" ] || [ "${state:0:1}" = Z ]; then
-        wait "$1"
-        code=$?
-        return
-      fi
-      sleep 0.1
-    done
-    kill "$1"
-    wait "$1"
-    code="no end within 30 s"
-  }
-
-  # Waits until the file exists and holds the text (a fixed string), at most 60 s.
-  wait_for_text() { # <file> <text>
-    for _ in $(seq 600); do
-      grep -aqF -- "$2" "$1" 2>/dev/null && return 0
-      sleep 0.1
-    done
-    return 1
-  }
   # A click at a point of the main window's client area (no window manager: no frame around it).
   click() { # <x> <y>
     xdotool mousemove --sync --window "$main" "$1" "$2" click 1
@@ -92,13 +56,7 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
     fail "formula 1 is not 5+x: $(grep -a -m 1 'class="tblh"' "$page")"
   grep -aqF "$row" "$page" || fail "the plot does not start at -1.0: $(grep -a -m 1 'class="tblr"' "$page")"
   # The saved message: the program's other visible window, closed as a window manager would.
-  box=""
-  for _ in $(seq 300); do
-    box=$(xdotool search --all --onlyvisible --pid "$first" --name '' 2>/dev/null | grep -vx "$main" | head -n 1)
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  [ -n "$box" ] || fail "no saved message"
+  box=$(wait_for_other "$first" "$main") || fail "no saved message"
   "$closer" "$box" || fail "cannot close the saved message"
 
   "$closer" "$main" || fail "cannot close the main window"
@@ -110,23 +68,11 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   [ -d "$work/a/GRAPH" ] || fail "no export folder beside the program"
   echo "smoke test passed"
 }
-if [ "${1:-}" = --inside-x ]; then
-  inside_x "$2" "$3"
-  exit
-fi
+inside_x_if_called "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+new_work
+# The instance locks are kept per program path, and the two copies have paths of their own.
 mkdir "$work/a" "$work/b"
 cp "$1" "$work/a/curvix"
 cp "$1" "$work/b/curvix"
-closer=$(realpath "$2")
-# Qt wants a private runtime folder; this run's own is removed with it. The instance locks are
-# kept per program path, and both copies above have paths of their own.
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-# The suite is often run with the offscreen platform set for the GUI tests; the real program
-# must open its windows on the virtual X server, where xdotool finds them.
-unset QT_QPA_PLATFORM
-# xvfb-run runs its command through sh, which drops exported shell functions: call this script.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside-x "$work" "$closer"
+run_in_x "$(realpath "$2")"

@@ -38,18 +38,24 @@ int runChildIfRequested(int argc, char** argv)
     return found->second(argc, argv);
 }
 
+bool startChild(QProcess& process, const char* name, const QStringList& arguments,
+                QProcessEnvironment environment, int timeoutMilliseconds)
+{
+    environment.insert(QString::fromLatin1(kChildVariable), QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    return process.waitForStarted(timeoutMilliseconds);
+}
+
 ChildResult runChild(const char* name, const QStringList& arguments, const QProcessEnvironment& environment,
                      int timeoutMilliseconds)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(environment);
-    env.insert(QString::fromLatin1(kChildVariable), QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(), arguments);
     ChildResult result;
-    if (!process.waitForStarted(timeoutMilliseconds))
+    if (!startChild(process, name, arguments, env, timeoutMilliseconds))
         return result;
     result.finished = process.waitForFinished(timeoutMilliseconds);
     if (!result.finished) {

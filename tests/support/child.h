@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+class QProcess;
+
 namespace curvix::test
 {
 
@@ -25,6 +27,13 @@ struct ChildResult {
     bool crashed = false;
     QByteArray output; ///< standard output and error together
 };
+
+/// \brief Starts this test program in `process` as the child `name` with the arguments and the
+/// whole environment given, and waits until it runs; false when it did not start. The caller talks
+/// to it and ends it.
+bool startChild(QProcess& process, const char* name, const QStringList& arguments,
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                int timeoutMilliseconds = 10000);
 
 /// \brief Starts this test program as the child `name` with the arguments and extra environment,
 /// and waits for it to end.

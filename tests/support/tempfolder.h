@@ -1,8 +1,12 @@
 #pragma once
-// A temporary folder for the files a test makes the program write; removed with its contents.
+// A temporary folder for the files a test makes the program write; removed with its contents. What
+// a folder holds.
 
 #include <QString>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace curvix::test
 {
@@ -23,5 +27,8 @@ class TempFolder
   private:
     QTemporaryDir dir_;
 };
+
+/// \brief The names of the entries of a folder, its hidden ones too.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 } // namespace curvix::test
