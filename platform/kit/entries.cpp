@@ -67,7 +67,7 @@ void MemoBox::enforceMaxLength()
 
 // ---- PasswordBox, CharMaskBox -------------------------------------------------------------
 
-PasswordBox::PasswordBox(QWidget* parent) : QLineEdit(parent)
+PasswordBox::PasswordBox(QWidget* parent) : LineBox(parent)
 {
     setEchoMode(QLineEdit::Password);
     followEnterRule(this);
@@ -80,7 +80,7 @@ CharMaskBox::CharMaskBox(QWidget* parent) : QLineEdit(parent)
 
 // ---- ButtonBox ----------------------------------------------------------------------------
 
-ButtonBox::ButtonBox(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this))
+ButtonBox::ButtonBox(QWidget* parent) : LineBox(parent), button_(new QToolButton(this))
 {
     button_->setText(QStringLiteral("..."));
     // Without a mouse the action must be reachable too: Tab stops at the button after the box.
@@ -105,12 +105,12 @@ bool ButtonBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QLineEdit::eventFilter(watched, event);
+    return LineBox::eventFilter(watched, event);
 }
 
 void ButtonBox::resizeEvent(QResizeEvent* event)
 {
-    QLineEdit::resizeEvent(event);
+    LineBox::resizeEvent(event);
     const int side = std::max(height() - 4, 1);
     button_->setGeometry(width() - side - 2, 2, side, side);
     setTextMargins(0, 0, side + 2, 0);

@@ -3,6 +3,8 @@
 // character-mask box, the text box with a button, and the date box with its drop-down picker.
 // Each holds its value in its USER property, so any control's value reads the same way.
 
+#include "platform/kit/textbox.h"
+
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
@@ -39,8 +41,9 @@ class MemoBox : public QPlainTextEdit
     int maxLength_ = 0;
 };
 
-/// A single-line box whose typed characters are hidden.
-class PasswordBox : public QLineEdit
+/// A single-line box whose typed characters are hidden. Its limit is for typing and pasting, as a
+/// line box's is.
+class PasswordBox : public LineBox
 {
     Q_OBJECT
     Q_PROPERTY(QString value READ text WRITE setText USER true)
@@ -62,8 +65,9 @@ class CharMaskBox : public QLineEdit
 
 /// A single-line box with a small button at its right end that runs an action. The button takes
 /// the focus after its box in the Tab order (a click leaves the focus where it is), and Enter or
-/// the space bar presses it; the Enter rule of the box passes it by.
-class ButtonBox : public QLineEdit
+/// the space bar presses it; the Enter rule of the box passes it by. Its limit is for typing and
+/// pasting, as a line box's is.
+class ButtonBox : public LineBox
 {
     Q_OBJECT
     Q_PROPERTY(QString value READ text WRITE setText USER true)
