@@ -545,6 +545,38 @@ const ResultCase kResults[] = {
 INSTANTIATE_TEST_SUITE_P(EveryKind, InputRecResult, ::testing::ValuesIn(kResults),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// A start value longer than any limit and than the line edit's own 32,767 comes back whole from
+// every kind of row that shows a text, untouched or confirmed at once.
+TEST(InputRecResult, EveryTextRowGivesItsLongStartValueBackWhole)
+{
+    const std::string start(40000, 'q');
+    const struct {
+        const char* what;
+        InputValue value;
+        InputFormat format;
+        const char* kind; // the result's kind
+    } rows[] = {
+        {"text box, width 0", start, 0.0, "text:"},
+        {"text box, width 50", start, 50.0, "text:"},
+        {"text box under the caption", start, 100.0, "text:"},
+        {"multi-line box", start, 150.0, "text:"},
+        {"password box", start, std::string("***"), "text:"},
+        {"box with a button", start, yielding(std::nullopt), "text:"},
+        {"long text", LongText{start}, {}, "long:"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto result = run(oneRow(row.value, row.format), [](Window* win) {
+            need(win, "Control_01")->setFocus();
+            press(win, "BUTTON_1");
+        });
+        ASSERT_EQ(result.size(), 1u);
+        const std::string got = describe(result[0]);
+        EXPECT_EQ(got.size(), std::string(row.kind).size() + start.size());
+        EXPECT_TRUE(got == row.kind + start) << got.substr(0, 40) << "...";
+    }
+}
+
 TEST(InputRecResult, TextRowsTakeOnlyWhatWindows1251HoldsWhenAsked)
 {
     for (const bool only : {true, false}) {
