@@ -32,13 +32,17 @@ class MemoBox : public QPlainTextEdit
 
     /// \brief Which scroll bars the box shows; with a horizontal bar the lines do not wrap.
     void setScrollBars(bool horizontal, bool vertical);
-    /// \brief At most that many characters (a line break counts as one); 0: no limit.
+    /// \brief At most that many characters (a line break counts as one) for typing and pasting;
+    /// 0: no limit. Text the program sets is taken whole.
     void setMaxLength(int characters);
     int maxLength() const { return maxLength_; }
 
   private:
+    int length() const;
     void enforceMaxLength();
     int maxLength_ = 0;
+    int length_ = 0;            // the length before the change being checked
+    bool settingValue_ = false; // the program sets the text: no limit
 };
 
 /// A single-line box whose typed characters are hidden. Its limit is for typing and pasting, as a

@@ -334,8 +334,16 @@ TEST(InputRecLayout, MultiLineBoxesShowTheirScrollBarsAndLimit)
             EXPECT_EQ(memo->verticalScrollBarPolicy(), e.vertical) << e.name;
             EXPECT_EQ(memo->maxLength(), e.limit) << e.name;
         }
-        EXPECT_EQ(need<kit::MemoBox>(win, "Control_02")->value().size(), 201)
-            << "the initial text is cut too";
+        auto* limited = need<kit::MemoBox>(win, "Control_02");
+        EXPECT_EQ(limited->value().size(), 250) << "the initial text stays whole";
+        limited->setFocus();
+        limited->moveCursor(QTextCursor::End);
+        QTest::keyClicks(limited, "ab");
+        EXPECT_EQ(limited->value(), QString(250, 'y')) << "past the limit, typing is refused";
+        limited->setPlainText(QString(199, 'y'));
+        limited->moveCursor(QTextCursor::End);
+        QTest::keyClicks(limited, "abc");
+        EXPECT_EQ(limited->value(), QString(199, 'y') + "ab") << "typing stops at the limit";
         press(win, "BUTTON_2");
     });
 }
@@ -560,6 +568,7 @@ TEST(InputRecResult, EveryTextRowGivesItsLongStartValueBackWhole)
         {"text box, width 50", start, 50.0, "text:"},
         {"text box under the caption", start, 100.0, "text:"},
         {"multi-line box", start, 150.0, "text:"},
+        {"multi-line box with a limit", start, 250.0, "text:"},
         {"password box", start, std::string("***"), "text:"},
         {"box with a button", start, yielding(std::nullopt), "text:"},
         {"long text", LongText{start}, {}, "long:"},
