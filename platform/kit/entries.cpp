@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace curvix::kit
@@ -31,7 +32,10 @@ void MemoBox::setValue(const QString& value)
 {
     QString lines = value;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    settingValue_ = true;
     setPlainText(lines);
+    settingValue_ = false;
+    length_ = length();
 }
 
 void MemoBox::setScrollBars(bool horizontal, bool vertical)
@@ -44,30 +48,37 @@ void MemoBox::setScrollBars(bool horizontal, bool vertical)
 void MemoBox::setMaxLength(int characters)
 {
     maxLength_ = characters > 0 ? characters : 0;
-    enforceMaxLength();
+}
+
+int MemoBox::length() const
+{
+    // Every line break is one character, as in the plain text; the document counts one more.
+    return std::max(0, document()->characterCount() - 1);
 }
 
 void MemoBox::enforceMaxLength()
 {
-    if (maxLength_ == 0)
+    const int size = length();
+    if (settingValue_ || maxLength_ == 0 || size <= std::max(maxLength_, length_)) {
+        length_ = size;
         return;
-    const QString text = toPlainText();
-    if (text.size() <= maxLength_)
-        return;
-    // What goes beyond the limit is dropped where it was typed or pasted: the caret tells where.
+    }
+    // Typing or pasting left the text longer than the limit (or than the longer text the program
+    // set): what goes beyond is dropped where it was typed or pasted, which the caret tells.
     QTextCursor cursor = textCursor();
-    const int excess = static_cast<int>(text.size()) - maxLength_;
+    const int excess = size - std::max(maxLength_, length_);
     const int end = cursor.position();
     const int start = std::max(0, end - excess);
     cursor.setPosition(start);
     cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     setTextCursor(cursor);
+    length_ = length();
 }
 
 // ---- PasswordBox, CharMaskBox -------------------------------------------------------------
 
-PasswordBox::PasswordBox(QWidget* parent) : QLineEdit(parent)
+PasswordBox::PasswordBox(QWidget* parent) : LineBox(parent)
 {
     setEchoMode(QLineEdit::Password);
     followEnterRule(this);
@@ -80,7 +91,7 @@ CharMaskBox::CharMaskBox(QWidget* parent) : QLineEdit(parent)
 
 // ---- ButtonBox ----------------------------------------------------------------------------
 
-ButtonBox::ButtonBox(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this))
+ButtonBox::ButtonBox(QWidget* parent) : LineBox(parent), button_(new QToolButton(this))
 {
     button_->setText(QStringLiteral("..."));
     // Without a mouse the action must be reachable too: Tab stops at the button after the box.
@@ -105,12 +116,12 @@ bool ButtonBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QLineEdit::eventFilter(watched, event);
+    return LineBox::eventFilter(watched, event);
 }
 
 void ButtonBox::resizeEvent(QResizeEvent* event)
 {
-    QLineEdit::resizeEvent(event);
+    LineBox::resizeEvent(event);
     const int side = std::max(height() - 4, 1);
     button_->setGeometry(width() - side - 2, 2, side, side);
     setTextMargins(0, 0, side + 2, 0);

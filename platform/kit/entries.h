@@ -3,6 +3,8 @@
 // character-mask box, the text box with a button, and the date box with its drop-down picker.
 // Each holds its value in its USER property, so any control's value reads the same way.
 
+#include "platform/kit/textbox.h"
+
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
@@ -30,17 +32,22 @@ class MemoBox : public QPlainTextEdit
 
     /// \brief Which scroll bars the box shows; with a horizontal bar the lines do not wrap.
     void setScrollBars(bool horizontal, bool vertical);
-    /// \brief At most that many characters (a line break counts as one); 0: no limit.
+    /// \brief At most that many characters (a line break counts as one) for typing and pasting;
+    /// 0: no limit. Text the program sets is taken whole.
     void setMaxLength(int characters);
     int maxLength() const { return maxLength_; }
 
   private:
+    int length() const;
     void enforceMaxLength();
     int maxLength_ = 0;
+    int length_ = 0;            // the length before the change being checked
+    bool settingValue_ = false; // the program sets the text: no limit
 };
 
-/// A single-line box whose typed characters are hidden.
-class PasswordBox : public QLineEdit
+/// A single-line box whose typed characters are hidden. Its limit is for typing and pasting, as a
+/// line box's is.
+class PasswordBox : public LineBox
 {
     Q_OBJECT
     Q_PROPERTY(QString value READ text WRITE setText USER true)
@@ -62,8 +69,9 @@ class CharMaskBox : public QLineEdit
 
 /// A single-line box with a small button at its right end that runs an action. The button takes
 /// the focus after its box in the Tab order (a click leaves the focus where it is), and Enter or
-/// the space bar presses it; the Enter rule of the box passes it by.
-class ButtonBox : public QLineEdit
+/// the space bar presses it; the Enter rule of the box passes it by. Its limit is for typing and
+/// pasting, as a line box's is.
+class ButtonBox : public LineBox
 {
     Q_OBJECT
     Q_PROPERTY(QString value READ text WRITE setText USER true)

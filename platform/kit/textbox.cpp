@@ -124,23 +124,64 @@ void takeAnyLength(QLineEdit* box)
     box->QLineEdit::setMaxLength(std::numeric_limits<int>::max());
 }
 
+// Whether an entry of the line edit's own menu is the one of that name, or, where the line edit
+// names none (as before Qt 6.5), of that text in its own translation, the shortcut after the tab.
+bool isEditEntry(const QAction* action, const char* name, const char* text)
+{
+    if (!action->objectName().isEmpty())
+        return action->objectName() == QLatin1String(name);
+    const QString shown = action->text().section(QLatin1Char('\t'), 0, 0);
+    return !shown.isEmpty() && shown == QCoreApplication::translate("QLineEdit", text);
+}
+
+// The kit's edit menu of a single-line box: the line edit's own entries, with Paste done by the
+// box's own rule and, when `change` is given, the entries that remove text (Undo, Redo, Cut,
+// Delete) run through it, so that the menu keeps the box's rules as its keys do.
+void popupEditMenu(QLineEdit* box, const QPoint& at, const std::function<void()>& paste,
+                   const std::function<void(const std::function<void()>&)>& change = {})
+{
+    QMenu* menu = box->createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto through = [box, change](void (QLineEdit::*edit)()) -> std::function<void()> {
+        if (!change)
+            return {};
+        return [box, change, edit] { change([box, edit] { (box->*edit)(); }); };
+    };
+    for (QAction* action : menu->actions()) {
+        std::function<void()> own;
+        if (isEditEntry(action, "edit-paste", "&Paste"))
+            own = paste;
+        else if (isEditEntry(action, "edit-undo", "&Undo"))
+            own = through(&QLineEdit::undo);
+        else if (isEditEntry(action, "edit-redo", "&Redo"))
+            own = through(&QLineEdit::redo);
+        else if (isEditEntry(action, "edit-cut", "Cu&t"))
+            own = through(&QLineEdit::cut);
+        else if (isEditEntry(action, "edit-delete", "Delete"))
+            own = through(&QLineEdit::del);
+        if (!own)
+            continue;
+        // The line edit ties its entries to itself or to its inner line control, a child of it.
+        action->disconnect(box);
+        for (QObject* child : box->children())
+            action->disconnect(child);
+        QObject::connect(action, &QAction::triggered, box, [own] { own(); });
+    }
+    menu->popup(at);
+}
+
 } // namespace
 
-// ---- TextBox ------------------------------------------------------------------------------
+// ---- LineBox ------------------------------------------------------------------------------
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+LineBox::LineBox(QWidget* parent) : QLineEdit(parent)
 {
     takeAnyLength(this);
-    watchInsertKey();
-    followEnterRule(this);
 }
 
-void TextBox::setTextColor(const QColor& color)
-{
-    setTextColorOf(this, color);
-}
-
-QString TextBox::accepted(const QString& incoming, qsizetype replaced) const
+QString LineBox::accepted(const QString& incoming, qsizetype replaced) const
 {
     const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
     if (limit_ == 0)
@@ -149,12 +190,12 @@ QString TextBox::accepted(const QString& incoming, qsizetype replaced) const
     return room > 0 ? kept.left(room) : QString();
 }
 
-void TextBox::paste()
+void LineBox::paste()
 {
     pasteFrom(QClipboard::Clipboard);
 }
 
-void TextBox::pasteFrom(QClipboard::Mode mode)
+void LineBox::pasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
@@ -164,12 +205,8 @@ void TextBox::pasteFrom(QClipboard::Mode mode)
     insert(accepted(clip, selectedText().size()));
 }
 
-void TextBox::keyPressEvent(QKeyEvent* event)
+void LineBox::keyPressEvent(QKeyEvent* event)
 {
-    if (isInsertKey(event)) {
-        event->accept();
-        return;
-    }
     if (event->matches(QKeySequence::Paste)) {
         pasteFrom(QClipboard::Clipboard);
         event->accept();
@@ -178,10 +215,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
-        const bool overwrite = !insertToggle() && !hasSelectedText() && typed.size() == 1 &&
-                               typed[0].isLetterOrNumber() && cursorPosition() < text().size();
-        const QString fits =
-            overwrite ? (cp1251Only_ ? cp1251Part(typed) : typed) : accepted(typed, selectedText().size());
+        const QString fits = accepted(typed, selectedText().size());
         if (fits.size() < typed.size()) {
             // Full, or a character the box may not hold: it is not taken.
             if (!fits.isEmpty())
@@ -190,40 +224,10 @@ void TextBox::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (!insertToggle() && plain && !isReadOnly() && !hasSelectedText() && typed.size() == 1 &&
-        typed[0].isLetterOrNumber() && cursorPosition() < text().size()) {
-        // Overwrite: the typed letter or digit takes the place of the character after the caret.
-        setSelection(cursorPosition(), 1);
-        insert(typed);
-        event->accept();
-        return;
-    }
     QLineEdit::keyPressEvent(event);
 }
 
-void TextBox::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    if (gotFocusAction_)
-        gotFocusAction_();
-}
-
-void TextBox::focusOutEvent(QFocusEvent* event)
-{
-    // The line edit drops its selection on leaving; the box keeps it, caret end included.
-    const int start = selectionStart();
-    const int length = static_cast<int>(selectedText().size());
-    const bool caretAtStart = length > 0 && cursorPosition() == start;
-    QLineEdit::focusOutEvent(event);
-    if (length > 0 && !hasSelectedText()) {
-        if (caretAtStart)
-            setSelection(start + length, -length);
-        else
-            setSelection(start, length);
-    }
-}
-
-void TextBox::mouseReleaseEvent(QMouseEvent* event)
+void LineBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection() &&
         !isReadOnly()) {
@@ -235,22 +239,12 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void TextBox::contextMenuEvent(QContextMenuEvent* event)
+void LineBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu();
-    if (!menu)
-        return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
-            action->disconnect(this);
-            connect(action, &QAction::triggered, this, [this] { paste(); });
-        }
-    }
-    menu->popup(event->globalPos());
+    popupEditMenu(this, event->globalPos(), [this] { paste(); });
 }
 
-void TextBox::dropEvent(QDropEvent* event)
+void LineBox::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
     if (!filtersInput() || event->source() == this || !data || !data->hasText()) {
@@ -277,7 +271,7 @@ void TextBox::dropEvent(QDropEvent* event)
     event->setAccepted(shorter.isAccepted());
 }
 
-void TextBox::inputMethodEvent(QInputMethodEvent* event)
+void LineBox::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
     if (!filtersInput() || isReadOnly() || commit.isEmpty()) {
@@ -294,6 +288,63 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
     shorter.setCommitString(fits, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&shorter);
     event->setAccepted(shorter.isAccepted());
+}
+
+// ---- TextBox ------------------------------------------------------------------------------
+
+TextBox::TextBox(QWidget* parent) : LineBox(parent)
+{
+    watchInsertKey();
+    followEnterRule(this);
+}
+
+void TextBox::setTextColor(const QColor& color)
+{
+    setTextColorOf(this, color);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (isInsertKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!insertToggle() && plain && !isReadOnly() && !hasSelectedText() && typed.size() == 1 &&
+        typed[0].isLetterOrNumber() && cursorPosition() < text().size()) {
+        // Overwrite: the typed letter or digit takes the place of the character after the caret,
+        // so the length stays; only a character the box may not hold is refused.
+        if (!cp1251Only() || cp1251Part(typed) == typed) {
+            setSelection(cursorPosition(), 1);
+            insert(typed);
+        }
+        event->accept();
+        return;
+    }
+    LineBox::keyPressEvent(event);
+}
+
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (gotFocusAction_)
+        gotFocusAction_();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event)
+{
+    // The line edit drops its selection on leaving; the box keeps it, caret end included.
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().size());
+    const bool caretAtStart = length > 0 && cursorPosition() == start;
+    QLineEdit::focusOutEvent(event);
+    if (length > 0 && !hasSelectedText()) {
+        if (caretAtStart)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
 }
 
 // ---- MaskedBox ----------------------------------------------------------------------------
@@ -371,8 +422,10 @@ void MaskedBox::typeCharacter(QChar c)
     edited_ = true;
 }
 
-void MaskedBox::keepPoint(const QString& before)
+void MaskedBox::keepingPoint(const std::function<void()>& change)
 {
+    const QString before = text();
+    change();
     const QString after = text();
     const qsizetype point = before.indexOf('.');
     if (point < 0 || after.contains('.') || after.size() >= before.size())
@@ -417,14 +470,21 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const QString before = text();
-    QLineEdit::keyPressEvent(event);
-    keepPoint(before);
+    keepingPoint([this, event] { QLineEdit::keyPressEvent(event); });
+}
+
+void MaskedBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    popupEditMenu(
+        this, event->globalPos(), [this] { paste(); },
+        [this](const std::function<void()>& change) { keepingPoint(change); });
 }
 
 void MaskedBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::PopupFocusReason)
+        return; // back from the edit menu (or another popup): the editing goes on where it was
     edited_ = false;
     if (event->reason() != Qt::MouseFocusReason) {
         runGotFocusAction();
@@ -492,7 +552,9 @@ void MaskedBox::runGotFocusAction()
 
 void MaskedBox::focusOutEvent(QFocusEvent* event)
 {
-    setValue(DNVAL(numberPart(text())));
+    // A popup, such as the edit menu, takes the focus only while it is open: the box has not been left.
+    if (event->reason() != Qt::PopupFocusReason)
+        setValue(DNVAL(numberPart(text())));
     QLineEdit::focusOutEvent(event);
 }
 

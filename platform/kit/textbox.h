@@ -12,20 +12,15 @@
 namespace curvix::kit
 {
 
-/// A single-line text box. Its length limit, and the choice of taking only characters Windows-1251
-/// holds, are for what the user types (keys or an input method), pastes or drops: a paste that
-/// would pass the limit is cut to fit, and characters the code page lacks are left out of it.
-/// Text the program sets is taken whole, however long.
-/// Leaving the box keeps its caret and selection, so that whoever takes the focus can still read them.
-class TextBox : public QLineEdit
+/// A single-line box whose length limit, and the choice of taking only characters Windows-1251
+/// holds, are for what the user types (keys or an input method), pastes (keys, the middle button or
+/// the edit menu) or drops: a paste that would pass the limit is cut to fit, and characters the code
+/// page lacks are left out of it. Text the program sets is taken whole, however long.
+class LineBox : public QLineEdit
 {
     Q_OBJECT
   public:
-    explicit TextBox(QWidget* parent = nullptr);
-
-    /// \brief "Value": the text exactly as typed.
-    QString value() const { return text(); }
-    void setValue(const QString& value) { setText(value); }
+    explicit LineBox(QWidget* parent = nullptr);
 
     /// \brief The most characters typing and pasting leave in the box; 0 for no limit.
     void setMaxLength(int characters) { limit_ = characters > 0 ? characters : 0; }
@@ -36,18 +31,9 @@ class TextBox : public QLineEdit
     bool cp1251Only() const { return cp1251Only_; }
     /// \brief Pastes the clipboard's text, cut to the room the limit leaves.
     void paste();
-    /// \brief "CARETPOS": the number of characters before the caret.
-    int caretPos() const { return cursorPosition(); }
-    void setCaretPos(int position) { setCursorPosition(position); }
-
-    void setTextColor(const QColor& color);
-    /// \brief Runs the action each time the box gets the keyboard focus; replaces the previous one.
-    void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -60,9 +46,37 @@ class TextBox : public QLineEdit
     bool filtersInput() const { return limit_ > 0 || cp1251Only_; }
     void pasteFrom(QClipboard::Mode mode);
 
-    std::function<void()> gotFocusAction_;
     int limit_ = 0;
     bool cp1251Only_ = false;
+};
+
+/// A single-line text box: a line box that follows the kit's Insert toggle.
+/// Leaving the box keeps its caret and selection, so that whoever takes the focus can still read them.
+class TextBox : public LineBox
+{
+    Q_OBJECT
+  public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    /// \brief "Value": the text exactly as typed.
+    QString value() const { return text(); }
+    void setValue(const QString& value) { setText(value); }
+
+    /// \brief "CARETPOS": the number of characters before the caret.
+    int caretPos() const { return cursorPosition(); }
+    void setCaretPos(int position) { setCursorPosition(position); }
+
+    void setTextColor(const QColor& color);
+    /// \brief Runs the action each time the box gets the keyboard focus; replaces the previous one.
+    void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    std::function<void()> gotFocusAction_;
 };
 
 /// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
@@ -72,10 +86,12 @@ class TextBox : public QLineEdit
 /// the caret to the decimals. The box takes no more digits before and after the point than the mask
 /// has positions, and a minus sign, only first, takes one of the positions before it. A decimal
 /// comma is the point. The point belongs to the mask: Backspace, Delete and the other deleting keys
-/// never remove it; next to it the caret steps over it, and the digits keep their sides. A paste or
-/// a drop types its characters, as their keys would. Leaving the box lays its text out by the mask
-/// again. A click that gives the box the focus runs the got-focus action after the click has placed
-/// the caret, so that the action has the last word.
+/// never remove it, nor do the edit menu's entries; next to it the caret steps over it, and the
+/// digits keep their sides. A paste (keys, the middle button, the edit menu) or a drop types its
+/// characters, as their keys would. Leaving the box lays its text out by the mask again; a popup
+/// (the edit menu) that takes the focus while it is open does not leave it. A click that gives the
+/// box the focus runs the got-focus action after the click has placed the caret, so that the action
+/// has the last word.
 class MaskedBox : public QLineEdit
 {
     Q_OBJECT
@@ -108,6 +124,7 @@ class MaskedBox : public QLineEdit
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
@@ -116,8 +133,9 @@ class MaskedBox : public QLineEdit
     /// Types the characters of a pasted or dropped text, without the blanks and line breaks around it.
     void typeText(const QString& text);
     void typeCharacter(QChar c);
-    /// After the line edit removed characters from `before`, puts the point back where it stood.
-    void keepPoint(const QString& before);
+    /// Runs a change of the line edit's own (a key, an entry of the edit menu); should it remove
+    /// the point, the point goes back where it stood.
+    void keepingPoint(const std::function<void()>& change);
 
     QString mask_ = "99999.99";
     std::function<void()> gotFocusAction_;

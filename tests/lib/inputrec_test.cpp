@@ -334,8 +334,16 @@ TEST(InputRecLayout, MultiLineBoxesShowTheirScrollBarsAndLimit)
             EXPECT_EQ(memo->verticalScrollBarPolicy(), e.vertical) << e.name;
             EXPECT_EQ(memo->maxLength(), e.limit) << e.name;
         }
-        EXPECT_EQ(need<kit::MemoBox>(win, "Control_02")->value().size(), 201)
-            << "the initial text is cut too";
+        auto* limited = need<kit::MemoBox>(win, "Control_02");
+        EXPECT_EQ(limited->value().size(), 250) << "the initial text stays whole";
+        limited->setFocus();
+        limited->moveCursor(QTextCursor::End);
+        QTest::keyClicks(limited, "ab");
+        EXPECT_EQ(limited->value(), QString(250, 'y')) << "past the limit, typing is refused";
+        limited->setPlainText(QString(199, 'y'));
+        limited->moveCursor(QTextCursor::End);
+        QTest::keyClicks(limited, "abc");
+        EXPECT_EQ(limited->value(), QString(199, 'y') + "ab") << "typing stops at the limit";
         press(win, "BUTTON_2");
     });
 }
@@ -544,6 +552,39 @@ const ResultCase kResults[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, InputRecResult, ::testing::ValuesIn(kResults),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A start value longer than any limit and than the line edit's own 32,767 comes back whole from
+// every kind of row that shows a text, untouched or confirmed at once.
+TEST(InputRecResult, EveryTextRowGivesItsLongStartValueBackWhole)
+{
+    const std::string start(40000, 'q');
+    const struct {
+        const char* what;
+        InputValue value;
+        InputFormat format;
+        const char* kind; // the result's kind
+    } rows[] = {
+        {"text box, width 0", start, 0.0, "text:"},
+        {"text box, width 50", start, 50.0, "text:"},
+        {"text box under the caption", start, 100.0, "text:"},
+        {"multi-line box", start, 150.0, "text:"},
+        {"multi-line box with a limit", start, 250.0, "text:"},
+        {"password box", start, std::string("***"), "text:"},
+        {"box with a button", start, yielding(std::nullopt), "text:"},
+        {"long text", LongText{start}, {}, "long:"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto result = run(oneRow(row.value, row.format), [](Window* win) {
+            need(win, "Control_01")->setFocus();
+            press(win, "BUTTON_1");
+        });
+        ASSERT_EQ(result.size(), 1u);
+        const std::string got = describe(result[0]);
+        EXPECT_EQ(got.size(), std::string(row.kind).size() + start.size());
+        EXPECT_TRUE(got == row.kind + start) << got.substr(0, 40) << "...";
+    }
+}
 
 TEST(InputRecResult, TextRowsTakeOnlyWhatWindows1251HoldsWhenAsked)
 {

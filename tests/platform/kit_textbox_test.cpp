@@ -1,12 +1,15 @@
 #include "formula/decnum.h"
 #include "platform/kit/button.h"
+#include "platform/kit/entries.h"
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <functional>
@@ -27,6 +30,25 @@ void typeText(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// Opens the box's edit menu as the right button does and chooses its entry of that text, as a
+// click on it does.
+void chooseFromEditMenu(QWidget* box, const QString& entry)
+{
+    const QPoint at(box->width() / 2, box->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the edit menu is open";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().section('\t', 0, 0).remove('&') == entry)
+            chosen = action;
+    ASSERT_NE(chosen, nullptr) << entry.toStdString();
+    ASSERT_TRUE(chosen->isEnabled()) << entry.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu closed";
 }
 
 // ---- numeric box: layout and "Value" --------------------------------------------------------
@@ -363,6 +385,56 @@ TEST_F(MaskedBoxTyping, APasteRightAfterTheFocusClickBeginsANewNumber)
     }
 }
 
+// The edit menu keeps the box's rules: its Paste types the clipboard's characters as Ctrl+V does,
+// and its Cut and Delete leave the point where the mask has it, as the deleting keys do. The menu
+// takes the focus for a while; the box neither lays its text out nor runs its got-focus action
+// for that.
+TEST_F(MaskedBoxTyping, TheEditMenuKeepsTheBoxsRules)
+{
+    const struct {
+        const char* what;
+        double shown;
+        int selectFrom; // -1: the box gets the focus by a click, which puts the caret at the start
+        int selectLength;
+        const char* typedFirst;
+        const char* clipboard;
+        const char* entry;
+        const char* laidOut; // once the box is left
+        const char* clipboardAfter;
+    } cases[] = {
+        {"paste after the focus click", 42, -1, 0, "", "42", "Paste", "   42.00", "42"},
+        {"paste of a decimal comma", 42, -1, 0, "", "3,5", "Paste", "    3.50", "3,5"},
+        {"paste of a negative number", -2, -1, 0, "", "-7", "Paste", "   -7.00", "-7"},
+        {"paste into the number being typed", 42, -1, 0, "1", "5", "Paste", "   15.00", "5"},
+        {"delete across the point", 12.34, 4, 3, "", "", "Delete", "    1.40", ""},
+        {"cut across the point", 12.34, 4, 3, "", "", "Cut", "    1.40", "2.3"},
+    };
+    // The box, not the fixture: a window released at the end may still be activated once more.
+    box_->setGotFocusAction([box = box_] { box->setCursorPosition(0); });
+    box_->setMask("99999.99");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window_->activateWindow(); // the closed menu of the case before gives the window back
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        box_->setValue(c.shown);
+        other_->setFocus();
+        if (c.selectFrom < 0) {
+            QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(box_->width() - 5, box_->height() / 2));
+            QApplication::processEvents();
+        } else {
+            box_->setFocus();
+            box_->setSelection(c.selectFrom, c.selectLength);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), box_);
+        QTest::keyClicks(box_, c.typedFirst);
+        QApplication::clipboard()->setText(c.clipboard);
+        chooseFromEditMenu(box_, c.entry);
+        QTest::keyClick(box_, Qt::Key_Tab);
+        EXPECT_EQ(box_->text().toStdString(), c.laidOut);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboardAfter);
+    }
+}
+
 TEST_F(MaskedBoxTyping, TextDroppedOrCommittedIsTypedToo)
 {
     box_->setMask("99999.99");
@@ -611,6 +683,57 @@ TEST_F(TextBoxTyping, TextSetByTheProgramIsNotCut)
     box->setSelection(0, 6);
     QTest::keyClicks(box, "q");
     EXPECT_EQ(box->value(), "q" + QString(250, 'w')) << "a typed character replaces a selection";
+}
+
+// Every single-line box with a limit: the text box, the password box and the box with a button.
+// What the program sets stays whole; typing and every way of pasting stop at the limit.
+TEST_F(TextBoxTyping, EveryLineBoxLimitsOnlyTypingAndPasting)
+{
+    const struct {
+        const char* what;
+        std::function<LineBox*()> make;
+    } kinds[] = {
+        {"text box", [this] { return window_->add<TextBox>("txtLimit", QRect(10, 90, 200, 24)); }},
+        {"password box", [this] { return window_->add<PasswordBox>("pwdLimit", QRect(10, 90, 200, 24)); }},
+        {"box with a button", [this] { return window_->add<ButtonBox>("btxLimit", QRect(10, 90, 200, 24)); }},
+    };
+    const struct {
+        const char* how;
+        std::function<void(LineBox*)> paste;
+    } pastes[] = {
+        {"Ctrl+V", [](LineBox* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](LineBox* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"edit menu", [](LineBox* b) { chooseFromEditMenu(b, "Paste"); }},
+    };
+    setInsertToggle(true);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        LineBox* box = kind.make();
+        box->setMaxLength(255);
+        box->show();
+        box->setText(QString(40000, 'z'));
+        EXPECT_EQ(box->text().size(), 40000) << "set by the program";
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, "a");
+        EXPECT_EQ(box->text().size(), 40000) << "past the limit, typing is refused";
+        box->setText(QString(254, 'x'));
+        box->end(false);
+        QTest::keyClicks(box, "abc");
+        EXPECT_EQ(box->text(), QString(254, 'x') + "a");
+        for (const auto& paste : pastes) {
+            SCOPED_TRACE(paste.how);
+            window_->activateWindow(); // a closed edit menu gives the window back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+            box->setFocus();
+            box->setText(QString(250, 'x'));
+            box->end(false);
+            QApplication::clipboard()->setText("abcdefgh");
+            paste.paste(box);
+            EXPECT_EQ(box->text(), QString(250, 'x') + "abcde") << "cut to the room left";
+        }
+        box->hide();
+    }
 }
 
 // A box that loses the focus to a button keeps what the user selected in it, in the direction
