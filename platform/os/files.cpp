@@ -102,7 +102,16 @@ int writeInPlace(const std::string& fileName, const struct stat& existing, std::
         return closeKeepingError(fd, errno);
     if (st.st_dev != existing.st_dev || st.st_ino != existing.st_ino || !S_ISREG(st.st_mode))
         return closeKeepingError(fd, EAGAIN);
-    int error = ::ftruncate(fd, 0) == 0 ? writeAll(fd, bytes) : errno;
+    // The room is taken before the first byte changes, so that a full disk refuses the write
+    // while the old content is still whole; the old tail goes only once the new bytes stand.
+    const auto size = static_cast<off_t>(bytes.size());
+    int error = size > 0 ? ::posix_fallocate(fd, 0, size) : 0;
+    if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)
+        error = errno;
+    if (error == 0)
+        error = writeAll(fd, bytes);
+    if (error == 0 && ::ftruncate(fd, size) != 0)
+        error = errno;
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     return closeKeepingError(fd, error);

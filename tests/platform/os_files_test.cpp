@@ -300,6 +300,22 @@ TEST_F(FullFileSystem, AReplacementThatDoesNotFitKeepsTheOldFileAndLeavesNothing
     }
 }
 
+TEST_F(FullFileSystem, AFileWrittenInPlaceThatDoesNotFitKeepsItsOldContent)
+{
+    // A second hard name makes the user's own file be written in place rather than renamed over.
+    const fs::path file = small() / "userfun.txt";
+    const std::string old(20'000, 'o');
+    writeWhole(file, old);
+    fs::create_hard_link(file, small() / "other-name");
+    for (LinkRule links : {LinkRule::Refuse, LinkRule::FollowOwn}) {
+        EXPECT_EQ(replaceFile(file.string(), std::string(100'000, 'n'), links), ENOSPC);
+        EXPECT_EQ(readWhole(file), old);
+        EXPECT_EQ(replaceFile(file.string(), "short", links), 0);
+        EXPECT_EQ(readWhole(small() / "other-name"), "short");
+        writeWhole(file, old);
+    }
+}
+
 TEST_F(FullFileSystem, ACreationThatDoesNotFitLeavesNoFileSoTheNextCanTryAgain)
 {
     const fs::path file = small() / "userfun.txt";
