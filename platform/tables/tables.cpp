@@ -137,8 +137,9 @@ void closeDatabase(Table& table)
 }
 
 // The file name SQLite is given: always absolute, so that no text of the caller's is read as one
-// of its special names (":memory:", "" for a temporary database) or as a "file:" URI. Nothing
-// for the empty path, which names no file.
+// of its special names (":memory:", "" for a temporary database) or as a "file:" URI, and with the
+// links of its folders resolved, as SQLite refuses a link anywhere in a name it may not follow:
+// only the table's own name must not be a link. Nothing for the empty path, which names no file.
 std::optional<std::string> fileName(const std::string& path)
 {
     if (path.empty())
@@ -147,19 +148,8 @@ std::optional<std::string> fileName(const std::string& path)
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error || !absolute.has_filename())
         return std::nullopt;
-    return absolute.string();
-}
-
-// The lock file beside the table, named after the table's folder with its links resolved, so that
-// every way of reaching the folder meets the same lock.
-std::string lockFileName(const std::string& file)
-{
-    const std::filesystem::path name(file);
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::canonical(name.parent_path(), error);
-    if (error)
-        folder = name.parent_path();
-    return (folder / name.filename()).string() + "-lock";
+    const std::filesystem::path folder = std::filesystem::canonical(absolute.parent_path(), error);
+    return error ? absolute.string() : (folder / absolute.filename()).string();
 }
 
 // Opens the lock file without following a link; read-only where this user may not write it, as a
@@ -330,7 +320,9 @@ bool openTable(const std::string& path, std::string_view alias)
     if (!file || ::lstat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     Table table;
-    table.lockPath = lockFileName(*file);
+    // Beside the table, whose name has its folders' links resolved: every way of reaching the
+    // folder meets the same lock.
+    table.lockPath = *file + "-lock";
     table.db = openDatabase(*file);
     if (!table.db)
         return false;

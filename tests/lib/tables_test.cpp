@@ -236,6 +236,19 @@ TEST_F(TablePaths, ALinkIsNeitherFollowedToCreateNorToOpen)
     EXPECT_TRUE(tables::openTable(path("real"), "t"));
 }
 
+TEST_F(TablePaths, AFolderReachedThroughALinkHoldsTablesAsAnyOther)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("real"));
+    ASSERT_EQ(::symlink(path("real").c_str(), path("via").c_str()), 0);
+    ASSERT_TRUE(tables::createTable(path("via") + "/ledger", {{"ID_", 3}}));
+    EXPECT_TRUE(QFileInfo::exists(folder.file("real/ledger")));
+    ASSERT_TRUE(tables::openTable(path("via") + "/ledger", "t"));
+    ASSERT_TRUE(tables::appendRecord("t", {{"ID_", "007"}}));
+    tables::closeAll();
+    ASSERT_TRUE(tables::openTable(path("real") + "/ledger", "t"));
+    EXPECT_EQ(tables::field("t", "ID_"), "007");
+}
+
 TEST_F(TablePaths, AFolderOrAFifoIsNoTable)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("folder"));
