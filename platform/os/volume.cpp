@@ -1,17 +1,18 @@
 #include "platform/os/volume.h"
 
-#include <QStorageInfo>
-
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace curvix::os
 {
@@ -21,15 +22,75 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The volume found for a root path: what QStorageInfo tells of it, and its device number.
 struct Mount {
     std::string mountPoint;
     std::string fileSystem;
-    std::string source; ///< the device or the kernel's name for the source ("tmpfs")
-    QString label;
-    bool readOnly = false;
-    dev_t device = 0; ///< the mounted file system's device number
+    std::string source;
+    unsigned major = 0;
+    unsigned minor = 0;
 };
+
+// mountinfo writes blanks, tabs, newlines and backslashes of paths as \ooo.
+std::string unescapeOctal(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isdigit(static_cast<unsigned char>(text[i + 2])) &&
+            std::isdigit(static_cast<unsigned char>(text[i + 3]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// udev writes unsafe bytes of labels in link names as \xHH.
+std::string unescapeHex(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<Mount> readMounts()
+{
+    std::vector<Mount> mounts;
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint;
+        if (!(fields >> id >> parent >> device >> root >> mountPoint))
+            continue;
+        std::string word;
+        while (fields >> word && word != "-") {
+        }
+        Mount m;
+        if (!(fields >> m.fileSystem >> m.source))
+            continue;
+        m.mountPoint = unescapeOctal(mountPoint);
+        m.source = unescapeOctal(m.source);
+        const auto colon = device.find(':');
+        if (colon != std::string::npos) {
+            m.major = static_cast<unsigned>(std::strtoul(device.substr(0, colon).c_str(), nullptr, 10));
+            m.minor = static_cast<unsigned>(std::strtoul(device.substr(colon + 1).c_str(), nullptr, 10));
+        }
+        mounts.push_back(std::move(m));
+    }
+    return mounts;
+}
 
 std::optional<std::string> realPath(const std::string& path)
 {
@@ -47,32 +108,39 @@ std::optional<std::string> currentFolder()
     return realPath(buffer);
 }
 
-// The volume a root path names: the one mounted exactly there. Without a root path, the volume
-// holding the current folder.
+bool contains(const std::string& mountPoint, const std::string& path)
+{
+    if (mountPoint == "/" || mountPoint == path)
+        return true;
+    return path.size() > mountPoint.size() && path.compare(0, mountPoint.size(), mountPoint) == 0 &&
+           path[mountPoint.size()] == '/';
+}
+
+// The volume a root path names: the mount made last exactly there (it hides the earlier ones).
+// Without a root path, the volume holding the current folder.
 std::optional<Mount> findMount(const std::optional<std::string>& root)
 {
-    if (root && root->empty())
+    const std::vector<Mount> mounts = readMounts();
+    if (root) {
+        if (root->empty())
+            return std::nullopt;
+        const auto path = realPath(*root);
+        if (!path)
+            return std::nullopt;
+        std::optional<Mount> found;
+        for (const Mount& m : mounts)
+            if (m.mountPoint == *path)
+                found = m;
+        return found;
+    }
+    const auto here = currentFolder();
+    if (!here)
         return std::nullopt;
-    const auto path = root ? realPath(*root) : currentFolder();
-    if (!path)
-        return std::nullopt;
-    const QStorageInfo storage(QString::fromStdString(*path));
-    if (!storage.isValid())
-        return std::nullopt;
-    Mount m;
-    m.mountPoint = storage.rootPath().toStdString();
-    if (root && m.mountPoint != *path)
-        return std::nullopt;
-    m.fileSystem = storage.fileSystemType().toStdString();
-    m.source = storage.device().toStdString();
-    m.label = storage.name();
-    m.readOnly = storage.isReadOnly();
-    struct stat st {
-    };
-    if (::stat(m.mountPoint.c_str(), &st) != 0)
-        return std::nullopt;
-    m.device = st.st_dev;
-    return m;
+    std::optional<Mount> found;
+    for (const Mount& m : mounts)
+        if (contains(m.mountPoint, *here) && (!found || m.mountPoint.size() >= found->mountPoint.size()))
+            found = m;
+    return found;
 }
 
 // The block device behind a mount: the source when it is a device node, else the mount's own
@@ -83,8 +151,8 @@ std::optional<dev_t> blockDevice(const Mount& m)
     };
     if (m.source.rfind("/dev/", 0) == 0 && ::stat(m.source.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
         return st.st_rdev;
-    if (major(m.device) != 0)
-        return m.device;
+    if (m.major != 0)
+        return makedev(m.major, m.minor);
     return std::nullopt;
 }
 
@@ -105,7 +173,7 @@ std::optional<std::string> diskLinkName(const Mount& m, const char* folder)
     for (const auto& entry : fs::directory_iterator(fs::path("/dev/disk") / folder, error)) {
         const auto target = realPath(entry.path().string());
         if (target && *target == *device)
-            return entry.path().filename().string();
+            return unescapeHex(entry.path().filename().string());
     }
     return std::nullopt;
 }
@@ -122,7 +190,7 @@ bool isOneOf(const std::string& word, std::initializer_list<const char*> list)
     return std::any_of(list.begin(), list.end(), [&](const char* item) { return word == item; });
 }
 
-std::int32_t flagsFor(const Mount& m)
+std::int32_t flagsFor(const Mount& m, const struct statvfs& st)
 {
     std::int32_t flags = 0;
     if (m.fileSystem == "msdos")
@@ -131,7 +199,7 @@ std::int32_t flagsFor(const Mount& m)
         flags = kCasePreservedNames | kUnicodeOnDisk;
     else
         flags = kCaseSensitiveSearch | kCasePreservedNames | kUnicodeOnDisk;
-    if (m.readOnly)
+    if (st.f_flag & ST_RDONLY)
         flags |= kReadOnlyVolume;
     return flags;
 }
@@ -178,13 +246,13 @@ std::optional<VolumeInfo> volumeInformation(const std::optional<std::string>& ro
     if (::statvfs(mount->mountPoint.c_str(), &st) != 0)
         return std::nullopt;
     VolumeInfo info;
-    info.name = cut(mount->label.toStdString());
+    info.name = cut(diskLinkName(*mount, "by-label").value_or(std::string()));
     std::uint32_t serial = static_cast<std::uint32_t>(st.f_fsid & 0xFFFFFFFFu);
     if (const auto uuid = diskLinkName(*mount, "by-uuid"))
         serial = serialFromUuid(*uuid).value_or(serial);
     info.serial = static_cast<std::int32_t>(serial);
     info.longestComponent = static_cast<std::int32_t>(std::min<unsigned long>(st.f_namemax, INT32_MAX));
-    info.flags = flagsFor(*mount);
+    info.flags = flagsFor(*mount, st);
     info.fileSystem = cut(mount->fileSystem);
     return info;
 }

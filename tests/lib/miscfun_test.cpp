@@ -16,13 +16,16 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <thread>
+#include <unistd.h>
 
 namespace curvix
 {
@@ -551,6 +554,28 @@ TEST(Volume, NoRootPathMeansTheCurrentFoldersFileSystem)
     }
     QDir::setCurrent(before);
     EXPECT_NE(hereType, 1);
+}
+
+TEST(Volume, OfTwoFileSystemsMountedOnOneFolderTheOneSeenThereIsDescribed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    test::TempFolder folder;
+    const std::string point = folder.path().toStdString() + "/stacked";
+    ASSERT_EQ(::mkdir(point.c_str(), 0755), 0);
+    ASSERT_EQ(::mount("below", point.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    const bool onTop = ::mount("above", point.c_str(), "ramfs", MS_RDONLY, nullptr) == 0;
+    std::string fileSystem;
+    const bool found = GETVOLUMEINFORMATION(point, nullptr, nullptr, nullptr, nullptr, &fileSystem);
+    const auto info = os::volumeInformation(point);
+    if (onTop)
+        ::umount2(point.c_str(), MNT_DETACH);
+    ::umount2(point.c_str(), MNT_DETACH);
+    ASSERT_TRUE(onTop) << std::strerror(errno);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(fileSystem, "ramfs");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_NE(info->flags & os::kReadOnlyVolume, 0);
 }
 
 struct UuidCase {
