@@ -186,7 +186,10 @@ QString LineBox::accepted(const QString& incoming, qsizetype replaced) const
     const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
     if (limit_ == 0)
         return kept;
-    const qsizetype room = limit_ - (text().size() - replaced);
+    qsizetype room = limit_ - (text().size() - replaced);
+    // A character outside the basic plane is two code units: it goes whole or not at all.
+    if (room > 0 && room < kept.size() && kept.at(room - 1).isHighSurrogate())
+        --room;
     return room > 0 ? kept.left(room) : QString();
 }
 

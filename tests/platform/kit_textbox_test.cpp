@@ -736,6 +736,28 @@ TEST_F(TextBoxTyping, EveryLineBoxLimitsOnlyTypingAndPasting)
     }
 }
 
+TEST_F(TextBoxTyping, ACutToTheLimitNeverSplitsACharacterOutsideTheBasicPlane)
+{
+    auto* box = window_->add<TextBox>("txtPlanes", QRect(10, 90, 200, 24));
+    box->setMaxLength(255);
+    box->show();
+    box->setFocus();
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // two code units
+    box->setText(QString(254, 'x'));
+    box->end(false);
+    QApplication::clipboard()->setText(clef + clef);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString(254, 'x')) << "no room for a whole character";
+    box->setText(QString(251, 'x'));
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString(251, 'x') + clef + clef);
+    box->setText(QString(252, 'x'));
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString(252, 'x') + clef);
+}
+
 // A box that loses the focus to a button keeps what the user selected in it, in the direction
 // the user selected it: the caret stays at the end the selection grew from.
 class TextBoxLeaving : public ::testing::Test
