@@ -48,12 +48,16 @@ bool SAVEGRAHTML(AppState& state, const WinGraControls& controls)
     const GraphExportResult result = exportGraphArea(*controls.window, request);
 
     if (!result.failedFile.empty()) {
-        MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + result.failedFile + ": " + result.failure, {},
-              kMessageStyle);
+        tellFailedWrite(state, result.failedFile, result.failure);
         return true;
     }
     MSGMY(state.CNAMEAPP, result.pageFile + " - Сохранен!", {}, kMessageStyle);
     return true;
+}
+
+void tellFailedWrite(const AppState& state, const std::string& file, const std::string& reason)
+{
+    MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + file + ": " + reason, {}, kMessageStyle);
 }
 
 } // namespace curvix

@@ -1,5 +1,6 @@
 #include "app/userformulas.h"
 
+#include "app/savegrahtml.h"
 #include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
@@ -95,8 +96,7 @@ void tellFailedSave(const AppState& state, int error)
 {
     // Told as the export tells its own failed writes; the list and AUSERF keep the change.
     if (error != 0)
-        MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + state.FILEUSERF + ": " + os::errorText(error),
-              {}, 2);
+        tellFailedWrite(state, state.FILEUSERF, os::errorText(error));
 }
 
 InputRecRequest formulaRequest(int mode, const std::string& initial)

@@ -42,14 +42,9 @@ constexpr std::string_view kEnd = "</TBODY></TABLE></CENTER></BODY></HTML>";
 constexpr std::array<int, 4> kWidths = {40, 50, 270, 270};
 const std::array<std::string, 4> kAligns = {"\"center\"", "\"Center\"", "\"center\"", "\"center\""};
 
-bool isEmptyText(std::string_view text)
-{
-    return isBlankText(text);
-}
-
 std::string_view orDash(std::string_view text)
 {
-    return isEmptyText(text) ? std::string_view("-") : text;
+    return isBlankText(text) ? std::string_view("-") : text;
 }
 
 std::string_view withoutLeadingBlanks(std::string_view text)

@@ -13,10 +13,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QString>
 #include <QStyle>
 #include <QTime>
@@ -206,7 +204,6 @@ class RowBuilder
         auto* box = window_->add<kit::MaskedBox>(name, QRect(px(210 * s_), r_, px(100 * s_), kEntryHeight));
         if (const std::string* mask = std::get_if<std::string>(&format))
             box->setMask(QString::fromStdString(*mask));
-        row.numberMask = box->mask().toStdString();
         box->setValue(number);
         row.control = box;
         r_ += 30;
@@ -338,10 +335,10 @@ int scrollRowsIfTooTall(kit::Window* win, const InputRecDialog& dialog, int widt
     const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
     content->resize(std::max(width - bar, right), r + 5 - areaTop);
     area->setWidget(content);
-    QPointer<QScrollArea> guard(area);
-    QObject::connect(qApp, &QApplication::focusChanged, area, [guard, content](QWidget*, QWidget* now) {
-        if (guard && now && content->isAncestorOf(now))
-            guard->ensureWidgetVisible(now);
+    // The area is the connection's context: the connection goes with it.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area, content](QWidget*, QWidget* now) {
+        if (now && content->isAncestorOf(now))
+            area->ensureWidgetVisible(now);
     });
     return buttonRow;
 }

@@ -92,7 +92,6 @@ struct InputRecRow {
     kit::Label* caption = nullptr;     ///< `Label_`i
     QWidget* control = nullptr;        ///< `Control_`ii
     kit::DatePicker* picker = nullptr; ///< `Control_`iiD, date rows only
-    std::string numberMask;            ///< the mask of a numeric masked box
 };
 
 /// The dialog `WinInPut` as built, its controls typed.

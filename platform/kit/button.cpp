@@ -1,5 +1,6 @@
 #include "platform/kit/button.h"
 
+#include "platform/kit/focus.h"
 #include "platform/kit/picture.h"
 
 #include <QBitmap>
@@ -105,8 +106,7 @@ void Button::paintEvent(QPaintEvent*)
 
 void Button::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (isPlainEnter(event)) {
         event->accept();
         click();
         return;

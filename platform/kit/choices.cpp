@@ -5,14 +5,10 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 
 namespace curvix::kit
 {

@@ -1,6 +1,6 @@
 #pragma once
-// The kit's choice controls: spinner, drop-down list, check box, radio group, list box with a
-// context menu, date and time pickers. Values are counted from 1 like the rest of the program.
+// The kit's choice controls: spinner, drop-down list, check box, radio group, date and time
+// pickers, and (from its own header) the list box. Values are counted from 1 like the rest of the program.
 
 #include "platform/kit/listbox.h"
 

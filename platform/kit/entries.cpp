@@ -107,14 +107,10 @@ ButtonBox::ButtonBox(QWidget* parent) : LineBox(parent), button_(new QToolButton
 
 bool ButtonBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == button_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
-            // As the kit's buttons do: Enter presses the focused button.
-            button_->click();
-            return true;
-        }
+    if (watched == button_ && isPlainEnter(event)) {
+        // As the kit's buttons do: Enter presses the focused button.
+        button_->click();
+        return true;
     }
     return LineBox::eventFilter(watched, event);
 }

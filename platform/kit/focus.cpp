@@ -10,9 +10,6 @@
 namespace curvix::kit
 {
 
-namespace
-{
-
 bool isPlainEnter(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -21,6 +18,9 @@ bool isPlainEnter(const QEvent* event)
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
            !(key->modifiers() & ~Qt::KeypadModifier);
 }
+
+namespace
+{
 
 class EnterRule : public QObject
 {
