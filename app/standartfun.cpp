@@ -218,7 +218,7 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 
 void STANDARTFUN(AppState& state, const FormulaFields& fields)
 {
-    state.AUSERF = readFormulaList(state.FILEUSERF);
+    state.AUSERF = readFormulaList(state.FILEUSERF, &state.userFormulaReadError);
     WinFunControls palette = buildWinFun(state, fields);
     palette.window->center();
     palette.window->activate();

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cerrno>
+
 namespace curvix
 {
 
@@ -68,11 +70,16 @@ std::vector<std::string> splitFormulaList(std::string_view bytes)
     return entries;
 }
 
-std::vector<std::string> readFormulaList(const std::string& fileName)
+std::vector<std::string> readFormulaList(const std::string& fileName, int* unreadable)
 {
     // Whatever cannot be read, for whatever reason, is the empty text; a link of another user's
     // is not read through, so no file of theirs (or one only root may read) shows in the palette.
-    return splitFormulaList(os::readRegularFile(fileName, os::LinkRule::FollowOwn).bytes);
+    const os::ReadResult read = os::readRegularFile(fileName, os::LinkRule::FollowOwn);
+    if (unreadable) {
+        const bool nothingToRead = read.error == ENOENT || read.error == EISDIR || read.error == EINVAL;
+        *unreadable = nothingToRead ? 0 : read.error;
+    }
+    return splitFormulaList(read.bytes);
 }
 
 std::string formulaListBytes(const std::vector<std::string>& entries)
@@ -88,6 +95,9 @@ std::string formulaListBytes(const std::vector<std::string>& entries)
 
 int SAVEFUN(const AppState& state)
 {
+    // A list read as empty from a file that could not be read would replace what that file holds.
+    if (state.userFormulaReadError != 0)
+        return state.userFormulaReadError;
     // The user's own file: a link of the user's is written through and keeps pointing at it.
     return os::replaceFile(state.FILEUSERF, formulaListBytes(state.AUSERF), os::LinkRule::FollowOwn);
 }

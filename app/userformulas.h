@@ -35,7 +35,9 @@ std::vector<std::string> splitFormulaList(std::string_view bytes);
 /// A missing file, a folder, anything that is not a regular file, a file that cannot be read, and
 /// a link of another user's (or another user's file with further hard names), give the empty text
 /// and so one empty entry.
-std::vector<std::string> readFormulaList(const std::string& fileName);
+/// `unreadable`, when given, receives why a file that stands there could not be read (0 when it
+/// could, or when there is no file to read: missing, a folder, no regular file).
+std::vector<std::string> readFormulaList(const std::string& fileName, int* unreadable = nullptr);
 
 /// \brief The bytes of the file for a list: every entry trimmed, joined by CR LF, none after the
 /// last, in Windows-1251.
@@ -46,6 +48,7 @@ std::string formulaListBytes(const std::vector<std::string>& entries);
 /// leaves the old file as it was. A link of the user's own is written through: the file it names
 /// is replaced beside itself. A file with further hard names, and a file in a folder that refuses
 /// new files, is written in place. A link of another user's is not written through (EACCES).
+/// A file that the last reading could not read is not written over: its error comes back.
 [[nodiscard]] int SAVEFUN(const AppState& state);
 
 /// \brief After a failed `SAVEFUN` (a nonzero error), the message box "Не удалось сохранить файл

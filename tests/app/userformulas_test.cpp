@@ -401,6 +401,40 @@ TEST(FormulaListFolderThatRefusesNewFiles, WritesAnExistingFileInPlaceAndTellsWh
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(without + "/userfun.txt")));
 }
 
+// A file of the user's own that the user may write but not read: what it holds is not known, so
+// it is not written over by the list read as empty from it. Root reads every file: a child that
+// has become the file's owner reads and saves.
+TEST(FormulaListUnreadableFile, IsNotWrittenOverAndTheFailureComesBack)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    constexpr uid_t kOwner = 4344;
+    test::TempFolder parent;
+    ASSERT_TRUE(test::openToOthers(parent));
+    const std::string folder = parent.file("app").toStdString();
+    ASSERT_TRUE(test::makeFolderOf(kOwner, folder));
+    const std::string file = folder + "/userfun.txt";
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept\r\nlist");
+    }
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+
+    const int code = test::runAs(kOwner, [&] {
+        AppState state = AppState::forFolder(folder);
+        state.AUSERF = readFormulaList(state.FILEUSERF, &state.userFormulaReadError);
+        if (state.userFormulaReadError != EACCES)
+            return 1;
+        state.AUSERF.push_back("x^2");
+        return SAVEFUN(state) == EACCES ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(readWhole(QString::fromStdString(file)), QByteArray("kept\r\nlist"));
+}
+
 // ---- the dialog FUNEDIT opens ---------------------------------------------------------------
 
 TEST(FormulaRequest, AsksWithTheOneTextRowOfTheListDialog)
