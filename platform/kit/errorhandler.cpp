@@ -204,22 +204,19 @@ bool appendErrorLog(const ErrorReport& report, ReportForm form)
     const std::string path =
         QFile::encodeName(executableFolder() + '/' + QString::fromLatin1(kErrorLogName)).toStdString();
     // Only a regular file: a link is not followed (it could point anywhere the user can write),
-    // and a FIFO or device must not keep the handler waiting. The old log and the new record are
-    // written as one new file, so that a write that fails (a full disk) keeps the old log whole.
-    os::ReadResult log = os::readRegularFile(path, os::LinkRule::Refuse);
-    if (log.error == ENOENT)
-        log = {};
-    if (log.error != 0)
-        return false;
-    if (log.bytes.empty())
-        log.bytes =
-            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ErrorLog</title></head>\n<body>\n";
+    // and a FIFO or device must not keep the handler waiting. Appended, so that the record needs
+    // room only for itself and two processes never drop each other's; a write that fails (a full
+    // disk) is cut back, and the old log stays whole.
     const auto elapsed = std::chrono::steady_clock::now() - state().start;
-    log.bytes += errorRecordHtml(report, form, QDateTime::currentDateTime(),
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
-                     .toUtf8()
-                     .toStdString();
-    return os::replaceFile(path, log.bytes, os::LinkRule::Refuse) == 0;
+    const std::string record =
+        errorRecordHtml(report, form, QDateTime::currentDateTime(),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
+            .toUtf8()
+            .toStdString();
+    return os::appendToFile(
+               path, record,
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ErrorLog</title></head>\n"
+               "<body>\n") == 0;
 }
 
 QString errorBoxText(const ErrorReport& report, ReportForm form)

@@ -248,6 +248,28 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
     return 0;
 }
 
+int appendToFile(const std::string& fileName, std::string_view bytes, std::string_view headerWhenEmpty)
+{
+    const int fd =
+        ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        return closeKeepingError(fd, errno);
+    if (!S_ISREG(st.st_mode))
+        return closeKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    int error = st.st_size == 0 ? writeAll(fd, headerWhenEmpty) : 0;
+    if (error == 0)
+        error = writeAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0)
+        (void)::ftruncate(fd, st.st_size);
+    return closeKeepingError(fd, error);
+}
+
 int createFileWhenMissing(const std::string& fileName, std::string_view bytes)
 {
     // O_EXCL makes "create only when missing" one step: any name that exists, also a link that

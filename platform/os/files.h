@@ -51,6 +51,13 @@ struct ReadResult {
 /// the file itself can be written.
 [[nodiscard]] int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule links);
 
+/// \brief Adds the bytes at the end of a regular file, made (with `headerWhenEmpty` first) when
+/// it is missing or empty. A link is never followed (ELOOP), a folder (EISDIR) or anything else
+/// that is no regular file (EINVAL) is refused without waiting on it. A write that fails part way
+/// (a full disk) cuts the file back to what it held, so the old content stays whole.
+[[nodiscard]] int appendToFile(const std::string& fileName, std::string_view bytes,
+                               std::string_view headerWhenEmpty);
+
 /// \brief Creates the file with the bytes when no name of that kind exists: an existing file, a
 /// folder and any link (also one that points nowhere) are left untouched (EEXIST). A write that
 /// fails part way removes the file again, so that a later call can try anew.

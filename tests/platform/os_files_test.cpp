@@ -316,6 +316,29 @@ TEST_F(FullFileSystem, AFileWrittenInPlaceThatDoesNotFitKeepsItsOldContent)
     }
 }
 
+TEST_F(FullFileSystem, AnAdditionThatDoesNotFitIsCutBackAndTheOldContentStays)
+{
+    const fs::path file = small() / "ErrorLog.htm";
+    EXPECT_EQ(appendToFile(file.string(), "first", "<head>"), 0);
+    EXPECT_EQ(appendToFile(file.string(), "second", "<head>"), 0);
+    EXPECT_EQ(readWhole(file), "<head>firstsecond");
+    EXPECT_EQ(appendToFile(file.string(), std::string(200'000, 'n'), "<head>"), ENOSPC);
+    EXPECT_EQ(readWhole(file), "<head>firstsecond");
+}
+
+TEST_F(Files, AnAdditionFollowsNoLinkAndWaitsOnNothing)
+{
+    writeWhole(root() / "target", "theirs");
+    fs::create_symlink(root() / "target", root() / "link");
+    fs::create_directory(root() / "folder");
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(appendToFile(at("link"), "x", ""), ELOOP);
+    EXPECT_EQ(readWhole(root() / "target"), "theirs");
+    EXPECT_EQ(appendToFile(at("folder"), "x", ""), EISDIR);
+    // A pipe without a reader is refused at once by the system itself.
+    EXPECT_EQ(appendToFile(at("fifo"), "x", ""), ENXIO);
+}
+
 TEST_F(FullFileSystem, ACreationThatDoesNotFitLeavesNoFileSoTheNextCanTryAgain)
 {
     const fs::path file = small() / "userfun.txt";
