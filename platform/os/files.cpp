@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace curvix::os
@@ -69,6 +71,13 @@ Resolved nameToUse(const std::string& fileName, LinkRule links)
     return links == LinkRule::FollowOwn ? followOwnLinks(fileName) : Resolved{fileName, 0};
 }
 
+// The error of a name that stands for no regular file: a folder, or anything else (a pipe, a
+// device, a socket), which is neither read nor written as a file.
+int notRegularError(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
 // Another user's file with further hard names: one of those names may have been planted here.
 bool isSharedForeignFile(const struct stat& st)
 {
@@ -117,6 +126,24 @@ int writeInPlace(const std::string& fileName, const struct stat& existing, std::
     return closeKeepingError(fd, error);
 }
 
+// Takes the file's exclusive lock, waiting at most `wait` for another holder to give it up: 0, or
+// EWOULDBLOCK when the wait was in vain.
+int lockExclusive(int fd, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (std::chrono::steady_clock::now() >= until)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void syncFolder(const std::string& folder)
 {
     // Makes the rename itself lasting; a file system that cannot sync a folder keeps it anyway.
@@ -160,7 +187,7 @@ ReadResult readRegularFile(const std::string& fileName, LinkRule links)
     if (::fstat(fd, &st) != 0)
         return {{}, closeKeepingError(fd, errno)};
     if (!S_ISREG(st.st_mode))
-        return {{}, closeKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL)};
+        return {{}, closeKeepingError(fd, notRegularError(st))};
     if (links == LinkRule::FollowOwn && isSharedForeignFile(st))
         return {{}, closeKeepingError(fd, EACCES)};
 
@@ -248,7 +275,8 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
     return 0;
 }
 
-int appendToFile(const std::string& fileName, std::string_view bytes, std::string_view headerWhenEmpty)
+int appendToFile(const std::string& fileName, std::string_view bytes, std::string_view headerWhenEmpty,
+                 std::chrono::milliseconds lockWait)
 {
     const int fd =
         ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -259,14 +287,30 @@ int appendToFile(const std::string& fileName, std::string_view bytes, std::strin
     if (::fstat(fd, &st) != 0)
         return closeKeepingError(fd, errno);
     if (!S_ISREG(st.st_mode))
-        return closeKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    int error = st.st_size == 0 ? writeAll(fd, headerWhenEmpty) : 0;
-    if (error == 0)
-        error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
+        return closeKeepingError(fd, notRegularError(st));
+    // Every appender holds the file's lock from reading its size to its last cut, so that the
+    // size is what all the others left: one of them writes the head of an empty file, and a
+    // failed write is cut back to where it began, never into another's record nor beyond the end.
+    int error = lockExclusive(fd, lockWait);
     if (error != 0)
-        (void)::ftruncate(fd, st.st_size);
+        return closeKeepingError(fd, error);
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    if (error == 0) {
+        // One piece: a head is never left without the record that needed it.
+        error = st.st_size == 0 ? writeAll(fd, std::string(headerWhenEmpty) + std::string(bytes))
+                                : writeAll(fd, bytes);
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        struct stat now {
+        };
+        // Cut back, never lengthened: a longer size would be filled with zero bytes.
+        if (error != 0 && ::fstat(fd, &now) == 0 && now.st_size > st.st_size)
+            (void)::ftruncate(fd, st.st_size);
+    }
+    // Given up before the close: a copy of the descriptor in a child forked meanwhile would
+    // otherwise keep the lock.
+    ::flock(fd, LOCK_UN);
     return closeKeepingError(fd, error);
 }
 

@@ -4,6 +4,7 @@
 // Each gives back the system's error number of what went wrong (0 when all went well), so that
 // the caller can word the reason without asking the file system a second time.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -51,12 +52,18 @@ struct ReadResult {
 /// the file itself can be written.
 [[nodiscard]] int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule links);
 
-/// \brief Adds the bytes at the end of a regular file, made (with `headerWhenEmpty` first) when
-/// it is missing or empty. A link is never followed (ELOOP), a folder (EISDIR) or anything else
-/// that is no regular file (EINVAL) is refused without waiting on it. A write that fails part way
-/// (a full disk) cuts the file back to what it held, so the old content stays whole.
+/// \brief Adds the bytes at the end of a regular file, made (with `headerWhenEmpty` first, in one
+/// write with the bytes) when it is missing or empty. A link is never followed (ELOOP), a folder
+/// (EISDIR) or anything else that is no regular file (EINVAL) is refused without waiting on it.
+///
+/// Appenders in any number of processes take turns by the file's lock, held from reading the size
+/// to the sync: what one of them was told is written stays, one head is written, and a write that
+/// fails part way (a full disk) cuts the file back to what the others left, never longer. The
+/// lock is waited for `lockWait` at most, as anyone who may read the file may hold it; then the
+/// bytes are not added (EWOULDBLOCK).
 [[nodiscard]] int appendToFile(const std::string& fileName, std::string_view bytes,
-                               std::string_view headerWhenEmpty);
+                               std::string_view headerWhenEmpty,
+                               std::chrono::milliseconds lockWait = std::chrono::seconds(10));
 
 /// \brief Creates the file with the bytes when no name of that kind exists: an existing file, a
 /// folder and any link (also one that points nowhere) are left untouched (EEXIST). A write that

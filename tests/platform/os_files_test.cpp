@@ -8,37 +8,64 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-// The names of the files synced while a test watches: this program's own fsync stands in for the
-// system's, so that the test sees which file was synced under which name.
+// This program's own fsync and write stand in for the system's, so that a test sees which file
+// was synced under which name and can stop a writer half way as a debugger would. Each does what
+// the system does while no test watches.
 namespace
 {
 std::vector<std::string>* syncedNames = nullptr;
+// The process stops itself inside its first write into this file, after a part of the bytes.
+const char* stopInWriteTo = nullptr;
+constexpr std::size_t kPartWrittenBeforeTheStop = 16 * 1024;
+
+std::string nameOfDescriptor(int fd)
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
 } // namespace
 
 extern "C" int fsync(int fd)
 {
-    if (syncedNames) {
-        char path[PATH_MAX];
-        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-        syncedNames->push_back(n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string());
-    }
+    if (syncedNames)
+        syncedNames->push_back(nameOfDescriptor(fd));
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    if (stopInWriteTo && nameOfDescriptor(fd) == stopInWriteTo) {
+        stopInWriteTo = nullptr;
+        const auto n = static_cast<ssize_t>(
+            ::syscall(SYS_write, fd, data, std::min<std::size_t>(size, kPartWrittenBeforeTheStop)));
+        ::raise(SIGSTOP);
+        return n;
+    }
+    return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
 }
 
 namespace curvix::os
@@ -346,6 +373,232 @@ TEST_F(FullFileSystem, ACreationThatDoesNotFitLeavesNoFileSoTheNextCanTryAgain)
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(createFileWhenMissing(file.string(), "fits"), 0);
     EXPECT_EQ(readWhole(file), "fits");
+}
+
+// ---- appenders in several processes ------------------------------------------------------------
+
+// Processes forked by a test; any still there when the test ends are killed.
+class Processes
+{
+  public:
+    Processes() = default;
+    Processes(const Processes&) = delete;
+    Processes& operator=(const Processes&) = delete;
+    ~Processes()
+    {
+        for (const auto& [pid, seen] : seen_) {
+            if (seen.state != State::Ended) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+
+    /// Forks a process that runs `body` and ends with its result as exit code.
+    pid_t start(const std::function<int()>& body)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(body());
+        if (pid > 0)
+            seen_[pid] = {};
+        return pid;
+    }
+
+    /// True once the process has stopped itself; false when it ended instead.
+    bool waitUntilStopped(pid_t pid)
+    {
+        while (seen_[pid].state == State::Running)
+            look(pid, WUNTRACED);
+        return seen_[pid].state == State::Stopped;
+    }
+
+    /// Lets the process run until it ends or stops itself, for a second at most: long enough for
+    /// a small write that nothing holds up.
+    void giveItsChance(pid_t pid)
+    {
+        for (int step = 0; step < 100 && seen_[pid].state == State::Running; ++step) {
+            if (!look(pid, WUNTRACED | WNOHANG))
+                ::usleep(10'000);
+        }
+    }
+
+    /// Continues the process as often as it stops, until it ends: its exit code, -1 when it was
+    /// killed.
+    int finish(pid_t pid)
+    {
+        while (seen_[pid].state != State::Ended) {
+            seen_[pid].state = State::Running;
+            ::kill(pid, SIGCONT);
+            look(pid, WUNTRACED);
+        }
+        return seen_[pid].exitCode;
+    }
+
+  private:
+    enum class State { Running, Stopped, Ended };
+    struct Seen {
+        State state = State::Running;
+        int exitCode = -1; ///< once ended; -1 when it was killed
+    };
+
+    // Takes note of what the process did; false when it did nothing yet (WNOHANG).
+    bool look(pid_t pid, int options)
+    {
+        int status = 0;
+        const pid_t seen = ::waitpid(pid, &status, options);
+        if (seen == 0)
+            return false;
+        if (seen != pid)
+            seen_[pid] = {State::Ended, -1};
+        else if (WIFSTOPPED(status))
+            seen_[pid].state = State::Stopped;
+        else
+            seen_[pid] = {State::Ended, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        return true;
+    }
+
+    std::map<pid_t, Seen> seen_;
+};
+
+constexpr const char* kHead = "<head>\n";
+const std::string kFirst = "<r>first</r>\n";
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+std::string bigRecord(char filler)
+{
+    return "<r>" + std::string(200'000, filler) + "</r>\n";
+}
+
+/// Appends the record in a process of its own, whose exit code is appendToFile's result. One that
+/// stops half way stops itself inside its first write, after a part of the record, as a debugger
+/// would stop it, until the test continues it.
+pid_t startAppender(Processes& processes, const std::string& log, const std::string& record,
+                    bool stopsHalfWay)
+{
+    return processes.start([&log, record, stopsHalfWay] {
+        if (stopsHalfWay)
+            stopInWriteTo = log.c_str();
+        return appendToFile(log, record, kHead);
+    });
+}
+
+struct MeanwhileCase {
+    const char* what;
+    std::string record; ///< what the second process appends while the first is stopped
+    /// The second stops half way too, and another file takes the room left before it goes on.
+    bool stops;
+    int error;       ///< what the second process's append gives
+    std::string log; ///< the whole log afterwards
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class AnAppenderStoppedHalfWay : public FullFileSystem, public ::testing::WithParamInterface<MeanwhileCase>
+{
+};
+
+// One process appends a record too big for the file system and is stopped in the middle of its
+// write; another appends meanwhile; then the first goes on and fails. What the other wrote and
+// was told written stays, and what failed leaves no trace, no zero bytes either.
+TEST_P(AnAppenderStoppedHalfWay, LeavesTheLogAsTheOtherWritersLeftIt)
+{
+    const MeanwhileCase& c = GetParam();
+    const std::string log = (small() / "ErrorLog.htm").string();
+    ASSERT_EQ(appendToFile(log, kFirst, kHead), 0);
+    Processes processes;
+    const pid_t stopped = startAppender(processes, log, bigRecord('x'), true);
+    ASSERT_TRUE(processes.waitUntilStopped(stopped));
+    const pid_t other = startAppender(processes, log, c.record, c.stops);
+    processes.giveItsChance(other);
+    EXPECT_EQ(processes.finish(stopped), ENOSPC);
+    if (c.stops) {
+        ASSERT_TRUE(processes.waitUntilStopped(other));
+        const int filler = ::open((small() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(filler, 0);
+        EXPECT_EQ(writeAll(filler, std::string(100'000, 'f')), ENOSPC);
+        ::close(filler);
+    }
+    EXPECT_EQ(processes.finish(other), c.error);
+
+    const std::string after = readWhole(log);
+    EXPECT_EQ(occurrences(after, "<r>"), occurrences(c.log, "<r>")) << "records found";
+    EXPECT_EQ(occurrences(after, std::string(1, '\0')), 0u) << "zero bytes in the log";
+    EXPECT_EQ(after.size(), c.log.size());
+    EXPECT_TRUE(after == c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, AnAppenderStoppedHalfWay,
+                         ::testing::Values(MeanwhileCase{"a record that fits", "<r>second</r>\n", false, 0,
+                                                         kHead + kFirst + "<r>second</r>\n"},
+                                           MeanwhileCase{"another that does not fit, stopped half way too",
+                                                         bigRecord('y'), true, ENOSPC, kHead + kFirst}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// Processes that start an empty log at the same moment: one of them writes its head.
+TEST_F(Files, ProcessesStartingALogAtOnceWriteOneHead)
+{
+    constexpr int kRuns = 20;
+    constexpr int kProcesses = 4;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::string log = at("log" + std::to_string(run));
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        Processes processes;
+        std::vector<pid_t> appenders;
+        for (int i = 0; i < kProcesses; ++i) {
+            appenders.push_back(processes.start([&log, &gate, i] {
+                // Each waits at the gate until the test closes it for all at once.
+                char go = 0;
+                ::close(gate[1]);
+                if (::read(gate[0], &go, 1) != 0)
+                    return 101;
+                return appendToFile(log, "<r>" + std::to_string(i) + "</r>\n", kHead);
+            }));
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t pid : appenders)
+            EXPECT_EQ(processes.finish(pid), 0);
+        const std::string after = readWhole(log);
+        EXPECT_EQ(occurrences(after, kHead), 1u) << "run " << run;
+        EXPECT_EQ(occurrences(after, "<r>"), static_cast<std::size_t>(kProcesses)) << "run " << run;
+        EXPECT_TRUE(after.starts_with(kHead)) << "run " << run;
+    }
+}
+
+// Anyone who may read the log may lock it: an appender waits only so long, then gives up and
+// leaves the log alone.
+TEST_F(Files, AnAppenderGivesUpOnALogLockedLongerThanItWaits)
+{
+    const std::string log = at("log");
+    ASSERT_EQ(appendToFile(log, kFirst, kHead), 0);
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    Processes processes;
+    processes.start([&log, &locked] {
+        const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(locked[1], "!", 1) != 1)
+            return 1;
+        for (;;)
+            ::pause();
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    EXPECT_EQ(appendToFile(log, "<r>second</r>\n", kHead, std::chrono::milliseconds(300)), EWOULDBLOCK);
+    EXPECT_EQ(readWhole(log), kHead + kFirst);
 }
 
 // ---- creating ------------------------------------------------------------------------------------
