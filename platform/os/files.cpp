@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -126,6 +128,36 @@ int writeInPlace(const std::string& fileName, const struct stat& existing, std::
     return closeKeepingError(fd, error);
 }
 
+// Creates a file under a new name of its own in the folder, as mkstemp does, but with `mode`, to
+// which the kernel applies the umask: learning the umask would mean setting it, and it belongs to
+// the whole process, whose other threads may create files meanwhile. The descriptor, or -1 with
+// errno set; `name` is the file's name.
+int createTemporary(const std::string& folder, mode_t mode, std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Names nobody can guess ahead, so that nobody can take them all first.
+        unsigned char random[8];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            const auto mixed = static_cast<unsigned long long>(now.tv_nsec) ^
+                               (static_cast<unsigned long long>(::getpid()) << 32) ^
+                               static_cast<unsigned long long>(attempt);
+            std::memcpy(random, &mixed, sizeof random);
+        }
+        name = folder + (folder.back() == '/' ? "" : "/") + ".curvix-";
+        for (const unsigned char r : random)
+            name += kLetters[r % (sizeof kLetters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Takes the file's exclusive lock, waiting at most `wait` for another holder to give it up: 0, or
 // EWOULDBLOCK when the wait was in vain.
 int lockExclusive(int fd, std::chrono::milliseconds wait)
@@ -243,24 +275,20 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
     const bool mayWriteInPlace = links != LinkRule::Replace && regular;
     if (mayWriteInPlace && existing.st_nlink > 1 && existing.st_uid == ::geteuid())
         return writeInPlace(target, existing, bytes);
-    if (mode == 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
 
     const std::string folder = folderOf(target);
     // A short name of its own in the same folder, so that any name the file system takes can be
-    // written and the rename stays within one file system.
-    std::string temporary = folder + (folder.back() == '/' ? "" : "/") + ".curvix-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    // written and the rename stays within one file system. A new file gets what the umask leaves
+    // of 0666, as any file made by the user; until it is written it is the user's alone.
+    std::string temporary;
+    const int fd = createTemporary(folder, regular ? 0600 : 0666, temporary);
     if (fd < 0) {
         const int error = errno;
         if (mayWriteInPlace && (error == EACCES || error == EPERM))
             return writeInPlace(target, existing, bytes);
         return error;
     }
-    int error = ::fchmod(fd, mode) == 0 ? writeAll(fd, bytes) : errno;
+    int error = !regular || ::fchmod(fd, mode) == 0 ? writeAll(fd, bytes) : errno;
     // On disk before it takes the old file's place: a crash afterwards finds the one or the other.
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;

@@ -42,7 +42,8 @@ struct ReadResult {
 
 /// \brief Replaces the file by the bytes as a whole: written beside it under a name of its own,
 /// synced, then renamed over it, so that a write that fails part way (a full disk) leaves the old
-/// file as it was and nothing beside it. An existing file keeps its permissions.
+/// file as it was and nothing beside it. An existing file keeps its permissions; a new one gets
+/// what the umask leaves of 0666. The process' umask is never changed.
 ///
 /// Refused without touching anything: a folder of that name (EISDIR) and an existing regular file
 /// without write permission (EACCES), also for a user whom the permissions would not stop.

@@ -31,15 +31,16 @@
 #include <unistd.h>
 #include <vector>
 
-// This program's own fsync and write stand in for the system's, so that a test sees which file
-// was synced under which name and can stop a writer half way as a debugger would. Each does what
-// the system does while no test watches.
+// This program's own fsync, write and umask stand in for the system's, so that a test sees which
+// file was synced under which name, can stop a writer half way as a debugger would, and sees
+// every change of the process-wide umask. Each does what the system does while no test watches.
 namespace
 {
 std::vector<std::string>* syncedNames = nullptr;
 // The process stops itself inside its first write into this file, after a part of the bytes.
 const char* stopInWriteTo = nullptr;
 constexpr std::size_t kPartWrittenBeforeTheStop = 16 * 1024;
+std::vector<mode_t>* umaskCalls = nullptr;
 
 std::string nameOfDescriptor(int fd)
 {
@@ -66,6 +67,13 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
         return n;
     }
     return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
+}
+
+extern "C" mode_t umask(mode_t mask)
+{
+    if (umaskCalls)
+        umaskCalls->push_back(mask);
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
 }
 
 namespace curvix::os
@@ -231,21 +239,29 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkRule::FollowOwn, 0, "new", "", false}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The umask belongs to the whole process: changed even for a moment, it would give a file that
+// another thread (one of Qt's) creates meanwhile the wrong permissions. So it is only ever read.
 TEST_F(Files, AReplacedFileKeepsItsPermissionsAndANewOneTakesTheUmask)
 {
     writeWhole(root() / "kept", "old");
     ::chmod(at("kept").c_str(), 0604);
-    ASSERT_EQ(replaceFile(at("kept"), "new", LinkRule::Replace), 0);
     const mode_t mask = ::umask(027);
-    const int error = replaceFile(at("fresh"), "new", LinkRule::Replace);
+    std::vector<mode_t> changes;
+    umaskCalls = &changes;
+    const int errors[] = {replaceFile(at("kept"), "new", LinkRule::Replace),
+                          replaceFile(at("fresh"), "new", LinkRule::Replace),
+                          replaceFile(at("own"), "new", LinkRule::FollowOwn)};
+    umaskCalls = nullptr;
     ::umask(mask);
-    ASSERT_EQ(error, 0);
-    struct stat st {
-    };
-    ASSERT_EQ(::stat(at("kept").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0604u);
-    ASSERT_EQ(::stat(at("fresh").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    for (const int error : errors)
+        EXPECT_EQ(error, 0) << errorText(error);
+    EXPECT_EQ(changes, std::vector<mode_t>{}) << "the process' umask was set";
+    for (const auto& [name, mode] : {std::pair{"kept", 0604u}, {"fresh", 0640u}, {"own", 0640u}}) {
+        struct stat st {
+        };
+        ASSERT_EQ(::stat(at(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << name;
+    }
 }
 
 TEST_F(Files, ANameInAMissingFolderGivesTheSystemsError)
