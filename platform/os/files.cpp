@@ -211,11 +211,14 @@ ReadResult readRegularFile(const std::string& fileName, LinkRule links)
     const Resolved name = nameToUse(fileName, links);
     if (name.error != 0)
         return {{}, name.error};
+    struct stat st {
+    };
+    // Looked at before it is opened: opening a device may already act on it.
+    if (::lstat(name.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return {{}, notRegularError(st)};
     const int fd = ::open(name.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return {{}, errno};
-    struct stat st {
-    };
     if (::fstat(fd, &st) != 0)
         return {{}, closeKeepingError(fd, errno)};
     if (!S_ISREG(st.st_mode))
@@ -260,6 +263,10 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
             return EISDIR;
         if (S_ISLNK(existing.st_mode) && links == LinkRule::Refuse)
             return ELOOP;
+        // A pipe or a device where the user's file should be, also at the end of the user's own
+        // links, is not the user's file, and no regular file takes its place.
+        if (!S_ISREG(existing.st_mode) && links == LinkRule::FollowOwn)
+            return notRegularError(existing);
         if (S_ISREG(existing.st_mode)) {
             if (isReadOnly(target, existing))
                 return EACCES;

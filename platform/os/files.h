@@ -21,7 +21,9 @@ enum class LinkRule {
     Refuse,
     /// A link that the running user owns is the user's choice and is followed, link after link;
     /// a link of another user's is a trap and is neither read nor written through (EACCES), nor
-    /// is a file of another user's that has further hard names. For the user's own files.
+    /// is a file of another user's that has further hard names. What the name or the links lead
+    /// to must be a regular file: a pipe or a device is neither read nor replaced (EINVAL). For
+    /// the user's own files.
     FollowOwn,
 };
 

@@ -27,6 +27,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -211,6 +212,7 @@ const auto hardLinkToOld = [](const fs::path& r) {
     writeWhole(r / "target", "old");
     fs::create_hard_link(r / "target", r / "name");
 };
+const auto plantPipe = [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "name").c_str(), 0600), 0); };
 const auto readOnlyOld = [](const fs::path& r) {
     writeWhole(r / "name", "old");
     fs::permissions(r / "name", fs::perms::owner_read | fs::perms::group_read);
@@ -235,9 +237,68 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"hard link, replaced kind", hardLinkToOld, LinkRule::Replace, 0, "new", "old", false},
         ReplaceCase{"hard link, user's own file", hardLinkToOld, LinkRule::FollowOwn, 0, "new", "new", false},
         ReplaceCase{"hard link, log's kind", hardLinkToOld, LinkRule::Refuse, 0, "new", "new", false},
-        ReplaceCase{"pipe", [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "name").c_str(), 0600), 0); },
-                    LinkRule::FollowOwn, 0, "new", "", false}),
+        ReplaceCase{"pipe, replaced kind", plantPipe, LinkRule::Replace, 0, "new", "", false},
+        ReplaceCase{"pipe, user's own file", plantPipe, LinkRule::FollowOwn, EINVAL, "", "", false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// ---- a name that is no regular file ---------------------------------------------------------------
+
+// A pipe or a device under the name of a file the user keeps, or the user's own link to one, is no
+// file of theirs: it is neither read nor replaced by a regular file. Run by root, a link into /dev
+// would otherwise cost a device node.
+struct NodeCase {
+    const char* what;
+    bool device;      ///< a character device (made by root only) instead of a pipe
+    bool throughLink; ///< the name is the user's own link to the node
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ANodeThatIsNoRegularFile : public Files, public ::testing::WithParamInterface<NodeCase>
+{
+};
+
+TEST_P(ANodeThatIsNoRegularFile, IsNeitherReadNorWrittenOverAsTheUsersOwnFile)
+{
+    const NodeCase& c = GetParam();
+    if (c.device && ::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    // The numbers of the null device: opening it harms nothing.
+    const int made = c.device ? ::mknod(at("node").c_str(), S_IFCHR | 0666, makedev(1, 3))
+                              : ::mkfifo(at("node").c_str(), 0600);
+    ASSERT_EQ(made, 0) << std::strerror(errno);
+    if (c.throughLink)
+        fs::create_symlink(root() / "node", root() / "name");
+    const std::string name = at(c.throughLink ? "name" : "node");
+    struct stat before {
+    };
+    ASSERT_EQ(::lstat(at("node").c_str(), &before), 0);
+
+    const ReadResult read = readRegularFile(name, LinkRule::FollowOwn);
+    EXPECT_EQ(read.error, EINVAL) << errorText(read.error);
+    const int replaced = replaceFile(name, "new", LinkRule::FollowOwn);
+    EXPECT_EQ(replaced, EINVAL) << errorText(replaced);
+
+    struct stat after {
+    };
+    ASSERT_EQ(::lstat(at("node").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the node was replaced";
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    const std::set<std::string> names =
+        c.throughLink ? std::set<std::string>{"name", "node"} : std::set<std::string>{"node"};
+    EXPECT_EQ(test::namesIn(root()), names);
+    EXPECT_EQ(fs::is_symlink(root() / "name"), c.throughLink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, ANodeThatIsNoRegularFile,
+                         ::testing::Values(NodeCase{"pipe", false, false},
+                                           NodeCase{"own link to a pipe", false, true},
+                                           NodeCase{"device", true, false},
+                                           NodeCase{"own link to a device", true, true}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 // The umask belongs to the whole process: changed even for a moment, it would give a file that
 // another thread (one of Qt's) creates meanwhile the wrong permissions. So it is only ever read.
