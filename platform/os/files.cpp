@@ -117,8 +117,6 @@ int writeInPlace(const std::string& fileName, const struct stat& existing, std::
     // while the old content is still whole; the old tail goes only once the new bytes stand.
     const auto size = static_cast<off_t>(bytes.size());
     int error = size > 0 ? ::posix_fallocate(fd, 0, size) : 0;
-    if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)
-        error = errno;
     if (error == 0)
         error = writeAll(fd, bytes);
     if (error == 0 && ::ftruncate(fd, size) != 0)

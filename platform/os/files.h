@@ -73,9 +73,10 @@ struct ReadResult {
 /// fails part way removes the file again, so that a later call can try anew.
 [[nodiscard]] int createFileWhenMissing(const std::string& fileName, std::string_view bytes);
 
-/// \brief Whether files can be written into the folder as it is named: 0 for a folder, and for a
-/// link of the running user's to one; EACCES for a link of another user's (followed nowhere),
-/// ENOTDIR for anything else, else the system's error (ENOENT for a missing one).
+/// \brief Whether the name stands for a folder: 0 for a folder, and for a link of the running
+/// user's to one; EACCES for a link of another user's (followed nowhere), ENOTDIR for anything
+/// else, else the system's error (ENOENT for a missing one). No permission is checked: whether a
+/// file may be written there, the write itself tells.
 [[nodiscard]] int checkFolder(const std::string& folder);
 
 /// \brief Creates the folder (one level) when its name is free: 0 when it was made, else the
