@@ -74,9 +74,11 @@ std::vector<std::string> readFormulaList(const std::string& fileName, int* unrea
 {
     // Whatever cannot be read, for whatever reason, is the empty text; a link of another user's
     // is not read through, so no file of theirs (or one only root may read) shows in the palette.
+    // A pipe or a device (EINVAL) is no list either, but it stands there: the save that follows
+    // must neither write over it nor pass for done.
     const os::ReadResult read = os::readRegularFile(fileName, os::LinkRule::FollowOwn);
     if (unreadable) {
-        const bool nothingToRead = read.error == ENOENT || read.error == EISDIR || read.error == EINVAL;
+        const bool nothingToRead = read.error == ENOENT || read.error == EISDIR;
         *unreadable = nothingToRead ? 0 : read.error;
     }
     return splitFormulaList(read.bytes);

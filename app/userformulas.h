@@ -35,8 +35,9 @@ std::vector<std::string> splitFormulaList(std::string_view bytes);
 /// A missing file, a folder, anything that is not a regular file, a file that cannot be read, and
 /// a link of another user's (or another user's file with further hard names), give the empty text
 /// and so one empty entry.
-/// `unreadable`, when given, receives why a file that stands there could not be read (0 when it
-/// could, or when there is no file to read: missing, a folder, no regular file).
+/// `unreadable`, when given, receives why a name that stands there could not be read as the list
+/// (0 when it could, or when there is nothing to read: missing, a folder); a pipe or a device
+/// gives EINVAL.
 std::vector<std::string> readFormulaList(const std::string& fileName, int* unreadable = nullptr);
 
 /// \brief The bytes of the file for a list: every entry trimmed, joined by CR LF, none after the

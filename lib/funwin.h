@@ -49,9 +49,11 @@ void ALLCHILDRELEASE();
 
 /// \brief `CREATELINK`: writes the shortcut file `linkFile` of this desktop, starting `target` in
 /// a normal window in the program's own folder when it is a program, else opening it (a document,
-/// a folder) with the desktop's opener; it shows the picture of `iconFile` and is described by
-/// `description`. `third` and `fourth` have no effect. False when the file cannot be written at
-/// `linkFile` (a missing folder, a folder without write access, an empty path); nothing is left then.
+/// a folder) with the desktop's opener; a relative `target` names the file in the current folder
+/// at the call, whatever folder the shortcut is started in. It shows the picture of `iconFile`
+/// and is described by `description`. `third` and `fourth` have no effect. False when the file
+/// cannot be written at `linkFile` (a missing folder, a folder without write access, an empty
+/// path); nothing is left then.
 bool CREATELINK(const QString& linkFile, const QString& target, const QString& third, const QString& fourth,
                 const QString& iconFile, const QString& description);
 

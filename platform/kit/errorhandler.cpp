@@ -204,9 +204,10 @@ bool appendErrorLog(const ErrorReport& report, ReportForm form)
     const std::string path =
         QFile::encodeName(executableFolder() + '/' + QString::fromLatin1(kErrorLogName)).toStdString();
     // Only a regular file: a link is not followed (it could point anywhere the user can write),
-    // and a FIFO or device must not keep the handler waiting. Appended, so that the record needs
-    // room only for itself and two processes never drop each other's; a write that fails (a full
-    // disk) is cut back, and the old log stays whole.
+    // and a FIFO or device must not keep the handler waiting. Appended under the log's lock, so
+    // that the record needs room only for itself, processes failing at once never drop each
+    // other's records, and an empty log gets one head; a write that fails (a full disk) is cut
+    // back to what the others left, and the old log stays whole.
     const auto elapsed = std::chrono::steady_clock::now() - state().start;
     const std::string record =
         errorRecordHtml(report, form, QDateTime::currentDateTime(),

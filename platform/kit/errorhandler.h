@@ -53,7 +53,8 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
 
 /// \brief Appends the record to ErrorLog.htm in executableFolder(), creating the file with its
 /// page head when missing. Only a regular file is written: a link of that name is not followed and
-/// a FIFO or device is not waited on. False, with nothing written, when the file cannot be written.
+/// a FIFO or device is not waited on. False, with nothing written, when the file cannot be written
+/// or another process holds it locked for longer than os::appendToFile waits.
 bool appendErrorLog(const ErrorReport& report, ReportForm form);
 
 /// \brief The text of the stop box for the report in the given form.

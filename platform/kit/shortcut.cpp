@@ -2,6 +2,7 @@
 
 #include "platform/os/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -95,7 +96,18 @@ bool saveShortcut(const QString& linkFile, const Shortcut& shortcut)
 {
     if (linkFile.isEmpty())
         return false;
-    const QString text = desktopEntryText(linkFile, shortcut);
+    // A relative target means the file in the current folder now. The launcher starts in another
+    // folder and looks a bare program name up on the search path, so it would reach another file,
+    // or another program.
+    Shortcut written = shortcut;
+    if (!written.target.isEmpty() && !written.target.startsWith(u'/')) {
+        const QString current = QDir::currentPath();
+        if (current.isEmpty())
+            return false;
+        written.target =
+            current + (current.endsWith(u'/') ? QString() : QStringLiteral("/")) + written.target;
+    }
+    const QString text = desktopEntryText(linkFile, written);
 
     // Written aside and renamed into place: a failed save leaves neither a half file nor a lost old one.
     // The name is the caller's choice, so a link of the user's own is written through.

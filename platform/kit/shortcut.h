@@ -25,8 +25,10 @@ bool isProgram(const QString& target);
 /// opens the target with the desktop's opener.
 QString desktopEntryText(const QString& linkFile, const Shortcut& shortcut);
 
-/// \brief Writes the shortcut as the desktop-entry file linkFile (replacing one that is there);
-/// false, leaving no file behind, when it cannot be written there.
+/// \brief Writes the shortcut as the desktop-entry file linkFile (replacing one that is there); a
+/// relative target is taken in the current folder and written as its absolute name. False,
+/// leaving no file behind, when it cannot be written there (or the current folder of a relative
+/// target cannot be named).
 bool saveShortcut(const QString& linkFile, const Shortcut& shortcut);
 
 /// \brief A desktop-entry value: backslashes, line breaks, tabs and a leading blank escaped.

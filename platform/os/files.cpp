@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace curvix::os
@@ -69,6 +73,13 @@ Resolved nameToUse(const std::string& fileName, LinkRule links)
     return links == LinkRule::FollowOwn ? followOwnLinks(fileName) : Resolved{fileName, 0};
 }
 
+// The error of a name that stands for no regular file: a folder, or anything else (a pipe, a
+// device, a socket), which is neither read nor written as a file.
+int notRegularError(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
 // Another user's file with further hard names: one of those names may have been planted here.
 bool isSharedForeignFile(const struct stat& st)
 {
@@ -106,8 +117,6 @@ int writeInPlace(const std::string& fileName, const struct stat& existing, std::
     // while the old content is still whole; the old tail goes only once the new bytes stand.
     const auto size = static_cast<off_t>(bytes.size());
     int error = size > 0 ? ::posix_fallocate(fd, 0, size) : 0;
-    if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)
-        error = errno;
     if (error == 0)
         error = writeAll(fd, bytes);
     if (error == 0 && ::ftruncate(fd, size) != 0)
@@ -115,6 +124,54 @@ int writeInPlace(const std::string& fileName, const struct stat& existing, std::
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     return closeKeepingError(fd, error);
+}
+
+// Creates a file under a new name of its own in the folder, as mkstemp does, but with `mode`, to
+// which the kernel applies the umask: learning the umask would mean setting it, and it belongs to
+// the whole process, whose other threads may create files meanwhile. The descriptor, or -1 with
+// errno set; `name` is the file's name.
+int createTemporary(const std::string& folder, mode_t mode, std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Names nobody can guess ahead, so that nobody can take them all first.
+        unsigned char random[8];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            const auto mixed = static_cast<unsigned long long>(now.tv_nsec) ^
+                               (static_cast<unsigned long long>(::getpid()) << 32) ^
+                               static_cast<unsigned long long>(attempt);
+            std::memcpy(random, &mixed, sizeof random);
+        }
+        name = folder + (folder.back() == '/' ? "" : "/") + ".curvix-";
+        for (const unsigned char r : random)
+            name += kLetters[r % (sizeof kLetters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Takes the file's exclusive lock, waiting at most `wait` for another holder to give it up: 0, or
+// EWOULDBLOCK when the wait was in vain.
+int lockExclusive(int fd, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (std::chrono::steady_clock::now() >= until)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void syncFolder(const std::string& folder)
@@ -152,15 +209,18 @@ ReadResult readRegularFile(const std::string& fileName, LinkRule links)
     const Resolved name = nameToUse(fileName, links);
     if (name.error != 0)
         return {{}, name.error};
+    struct stat st {
+    };
+    // Looked at before it is opened: opening a device may already act on it.
+    if (::lstat(name.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return {{}, notRegularError(st)};
     const int fd = ::open(name.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return {{}, errno};
-    struct stat st {
-    };
     if (::fstat(fd, &st) != 0)
         return {{}, closeKeepingError(fd, errno)};
     if (!S_ISREG(st.st_mode))
-        return {{}, closeKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL)};
+        return {{}, closeKeepingError(fd, notRegularError(st))};
     if (links == LinkRule::FollowOwn && isSharedForeignFile(st))
         return {{}, closeKeepingError(fd, EACCES)};
 
@@ -201,6 +261,10 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
             return EISDIR;
         if (S_ISLNK(existing.st_mode) && links == LinkRule::Refuse)
             return ELOOP;
+        // A pipe or a device where the user's file should be, also at the end of the user's own
+        // links, is not the user's file, and no regular file takes its place.
+        if (!S_ISREG(existing.st_mode) && links == LinkRule::FollowOwn)
+            return notRegularError(existing);
         if (S_ISREG(existing.st_mode)) {
             if (isReadOnly(target, existing))
                 return EACCES;
@@ -216,24 +280,20 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
     const bool mayWriteInPlace = links != LinkRule::Replace && regular;
     if (mayWriteInPlace && existing.st_nlink > 1 && existing.st_uid == ::geteuid())
         return writeInPlace(target, existing, bytes);
-    if (mode == 0) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
 
     const std::string folder = folderOf(target);
     // A short name of its own in the same folder, so that any name the file system takes can be
-    // written and the rename stays within one file system.
-    std::string temporary = folder + (folder.back() == '/' ? "" : "/") + ".curvix-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    // written and the rename stays within one file system. A new file gets what the umask leaves
+    // of 0666, as any file made by the user; until it is written it is the user's alone.
+    std::string temporary;
+    const int fd = createTemporary(folder, regular ? 0600 : 0666, temporary);
     if (fd < 0) {
         const int error = errno;
         if (mayWriteInPlace && (error == EACCES || error == EPERM))
             return writeInPlace(target, existing, bytes);
         return error;
     }
-    int error = ::fchmod(fd, mode) == 0 ? writeAll(fd, bytes) : errno;
+    int error = !regular || ::fchmod(fd, mode) == 0 ? writeAll(fd, bytes) : errno;
     // On disk before it takes the old file's place: a crash afterwards finds the one or the other.
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
@@ -248,7 +308,8 @@ int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule li
     return 0;
 }
 
-int appendToFile(const std::string& fileName, std::string_view bytes, std::string_view headerWhenEmpty)
+int appendToFile(const std::string& fileName, std::string_view bytes, std::string_view headerWhenEmpty,
+                 std::chrono::milliseconds lockWait)
 {
     const int fd =
         ::open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -259,14 +320,30 @@ int appendToFile(const std::string& fileName, std::string_view bytes, std::strin
     if (::fstat(fd, &st) != 0)
         return closeKeepingError(fd, errno);
     if (!S_ISREG(st.st_mode))
-        return closeKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    int error = st.st_size == 0 ? writeAll(fd, headerWhenEmpty) : 0;
-    if (error == 0)
-        error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
+        return closeKeepingError(fd, notRegularError(st));
+    // Every appender holds the file's lock from reading its size to its last cut, so that the
+    // size is what all the others left: one of them writes the head of an empty file, and a
+    // failed write is cut back to where it began, never into another's record nor beyond the end.
+    int error = lockExclusive(fd, lockWait);
     if (error != 0)
-        (void)::ftruncate(fd, st.st_size);
+        return closeKeepingError(fd, error);
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    if (error == 0) {
+        // One piece: a head is never left without the record that needed it.
+        error = st.st_size == 0 ? writeAll(fd, std::string(headerWhenEmpty) + std::string(bytes))
+                                : writeAll(fd, bytes);
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        struct stat now {
+        };
+        // Cut back, never lengthened: a longer size would be filled with zero bytes.
+        if (error != 0 && ::fstat(fd, &now) == 0 && now.st_size > st.st_size)
+            (void)::ftruncate(fd, st.st_size);
+    }
+    // Given up before the close: a copy of the descriptor in a child forked meanwhile would
+    // otherwise keep the lock.
+    ::flock(fd, LOCK_UN);
     return closeKeepingError(fd, error);
 }
 

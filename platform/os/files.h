@@ -4,6 +4,7 @@
 // Each gives back the system's error number of what went wrong (0 when all went well), so that
 // the caller can word the reason without asking the file system a second time.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,9 @@ enum class LinkRule {
     Refuse,
     /// A link that the running user owns is the user's choice and is followed, link after link;
     /// a link of another user's is a trap and is neither read nor written through (EACCES), nor
-    /// is a file of another user's that has further hard names. For the user's own files.
+    /// is a file of another user's that has further hard names. What the name or the links lead
+    /// to must be a regular file: a pipe or a device is neither read nor replaced (EINVAL). For
+    /// the user's own files.
     FollowOwn,
 };
 
@@ -41,7 +44,8 @@ struct ReadResult {
 
 /// \brief Replaces the file by the bytes as a whole: written beside it under a name of its own,
 /// synced, then renamed over it, so that a write that fails part way (a full disk) leaves the old
-/// file as it was and nothing beside it. An existing file keeps its permissions.
+/// file as it was and nothing beside it. An existing file keeps its permissions; a new one gets
+/// what the umask leaves of 0666. The process' umask is never changed.
 ///
 /// Refused without touching anything: a folder of that name (EISDIR) and an existing regular file
 /// without write permission (EACCES), also for a user whom the permissions would not stop.
@@ -51,21 +55,28 @@ struct ReadResult {
 /// the file itself can be written.
 [[nodiscard]] int replaceFile(const std::string& fileName, std::string_view bytes, LinkRule links);
 
-/// \brief Adds the bytes at the end of a regular file, made (with `headerWhenEmpty` first) when
-/// it is missing or empty. A link is never followed (ELOOP), a folder (EISDIR) or anything else
-/// that is no regular file (EINVAL) is refused without waiting on it. A write that fails part way
-/// (a full disk) cuts the file back to what it held, so the old content stays whole.
+/// \brief Adds the bytes at the end of a regular file, made (with `headerWhenEmpty` first, in one
+/// write with the bytes) when it is missing or empty. A link is never followed (ELOOP), a folder
+/// (EISDIR) or anything else that is no regular file (EINVAL) is refused without waiting on it.
+///
+/// Appenders in any number of processes take turns by the file's lock, held from reading the size
+/// to the sync: what one of them was told is written stays, one head is written, and a write that
+/// fails part way (a full disk) cuts the file back to what the others left, never longer. The
+/// lock is waited for `lockWait` at most, as anyone who may read the file may hold it; then the
+/// bytes are not added (EWOULDBLOCK).
 [[nodiscard]] int appendToFile(const std::string& fileName, std::string_view bytes,
-                               std::string_view headerWhenEmpty);
+                               std::string_view headerWhenEmpty,
+                               std::chrono::milliseconds lockWait = std::chrono::seconds(10));
 
 /// \brief Creates the file with the bytes when no name of that kind exists: an existing file, a
 /// folder and any link (also one that points nowhere) are left untouched (EEXIST). A write that
 /// fails part way removes the file again, so that a later call can try anew.
 [[nodiscard]] int createFileWhenMissing(const std::string& fileName, std::string_view bytes);
 
-/// \brief Whether files can be written into the folder as it is named: 0 for a folder, and for a
-/// link of the running user's to one; EACCES for a link of another user's (followed nowhere),
-/// ENOTDIR for anything else, else the system's error (ENOENT for a missing one).
+/// \brief Whether the name stands for a folder: 0 for a folder, and for a link of the running
+/// user's to one; EACCES for a link of another user's (followed nowhere), ENOTDIR for anything
+/// else, else the system's error (ENOENT for a missing one). No permission is checked: whether a
+/// file may be written there, the write itself tells.
 [[nodiscard]] int checkFolder(const std::string& folder);
 
 /// \brief Creates the folder (one level) when its name is free: 0 when it was made, else the

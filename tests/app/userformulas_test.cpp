@@ -1,5 +1,6 @@
 #include "app/userformulas.h"
 
+#include "platform/os/files.h"
 #include "tests/app/palettefixture.h"
 #include "tests/support/otheruser.h"
 
@@ -12,6 +13,7 @@
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace curvix
@@ -305,6 +307,61 @@ TEST_F(FormulaListFile, ALinkOfAnotherUsersIsNeitherReadNorWrittenThrough)
     EXPECT_EQ(elsewhere.read("secret"), QByteArray("root's first line\r\nsecond"));
     EXPECT_TRUE(QFileInfo(listFile()).isSymLink());
 }
+
+// A list name that is a pipe or a device, or the user's own link to one, holds no list: what the
+// palette shows is not the list, and the save that follows neither writes over the node nor
+// stays silent; it gives the reason the read met.
+struct NodeCase {
+    const char* what;
+    bool device;      ///< a character device (made by root only) instead of a pipe
+    bool throughLink; ///< userfun.txt is the user's own link to the node
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FormulaListNode : public FormulaListFile, public ::testing::WithParamInterface<NodeCase>
+{
+};
+
+TEST_P(FormulaListNode, IsNeitherReadAsTheListNorWrittenOver)
+{
+    const NodeCase& c = GetParam();
+    if (c.device && ::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    const QByteArray node = (c.throughLink ? folder.file("node") : listFile()).toLocal8Bit();
+    // The numbers of the null device: opening it harms nothing.
+    const int made = c.device ? ::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3))
+                              : ::mkfifo(node.constData(), 0600);
+    ASSERT_EQ(made, 0) << std::strerror(errno);
+    if (c.throughLink) {
+        ASSERT_EQ(::symlink(node.constData(), qPrintable(listFile())), 0);
+    }
+    struct stat before {
+    };
+    ASSERT_EQ(::lstat(node.constData(), &before), 0);
+
+    state.AUSERF = readFormulaList(state.FILEUSERF, &state.userFormulaReadError);
+    EXPECT_EQ(state.userFormulaReadError, EINVAL) << "a node read as an empty list without a word";
+    state.AUSERF.push_back("x^2");
+    EXPECT_EQ(SAVEFUN(state), EINVAL);
+
+    struct stat after {
+    };
+    ASSERT_EQ(::lstat(node.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the node was replaced";
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    EXPECT_EQ(QFileInfo(listFile()).isSymLink(), c.throughLink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, FormulaListNode,
+                         ::testing::Values(NodeCase{"a pipe", false, false},
+                                           NodeCase{"an own link to a pipe", false, true},
+                                           NodeCase{"a device", true, false},
+                                           NodeCase{"an own link to a device", true, true}),
+                         [](const auto& info) { return test::caseName(info.param.what); });
 
 // Why a write fails, as SAVEFUN gives it; the old file stays as it was.
 struct SaveFailureCase {
@@ -657,6 +714,24 @@ TEST_F(FormulaListEditing, AFailedWriteAfterADeletionIsToldAndTheListKeepsTheDel
     EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF + ": " +
                                              std::strerror(EACCES)});
     EXPECT_EQ(listFile(), QByteArray("a\r\nb"));
+}
+
+TEST_F(FormulaListEditing, AListNameThatIsAPipeIsToldAtTheSaveAndStaysAPipe)
+{
+    test::Watchdog watchdog;
+    ASSERT_EQ(::mkfifo(qPrintable(listFileName()), 0600), 0);
+    withList([&](kit::ListBox* list) {
+        answers.answer("t");
+        answerFailureBox();
+        test::chooseFromContextMenu(list, kAdd);
+        EXPECT_EQ(state.AUSERF, (Entries{"", "t"})) << "the list in memory keeps the change";
+    });
+    EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF + ": " +
+                                             os::errorText(EINVAL)});
+    struct stat st {
+    };
+    ASSERT_EQ(::lstat(qPrintable(listFileName()), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 /// One edit through the menu and the dialog, then the file and the list of the next opening.

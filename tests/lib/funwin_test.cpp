@@ -8,6 +8,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -397,6 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct LaunchCase {
     const char* target;
     Target kind;
+    /// Named to CREATELINK relative to the current folder, which is the target's folder then;
+    /// the shortcut must reach the same file whatever folder the launcher starts in.
+    bool relative = false;
 };
 
 void PrintTo(const LaunchCase& c, std::ostream* os)
@@ -463,7 +467,15 @@ TEST_P(CreateLinkLaunchTest, TheLauncherStartsAProgramAndOpensAnythingElse)
     const bool program = GetParam().kind == Target::Program;
     makeTarget(target, GetParam().kind, started());
     const QString link = folder_.file(QStringLiteral("shortcut.desktop"));
-    ASSERT_TRUE(CREATELINK(link, target, {}, {}, {}, {}));
+    if (GetParam().relative) {
+        const QString current = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+        const bool written = CREATELINK(link, QString::fromUtf8(GetParam().target), {}, {}, {}, {});
+        ASSERT_TRUE(QDir::setCurrent(current));
+        ASSERT_TRUE(written);
+    } else {
+        ASSERT_TRUE(CREATELINK(link, target, {}, {}, {}, {}));
+    }
 
     ASSERT_TRUE(launch(link)) << output_.toStdString();
     const QString reached = program ? started() : opened();
@@ -480,7 +492,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, CreateLinkLaunchTest,
                                            LaunchCase{"say \"$HOME\" `id` \\n", Target::Program},
                                            LaunchCase{"Документ 5%.txt", Target::Document},
                                            LaunchCase{"not allowed.sh", Target::Document},
-                                           LaunchCase{"my folder 100%", Target::Folder}));
+                                           LaunchCase{"my folder 100%", Target::Folder},
+                                           // A program of that name is also on the search path.
+                                           LaunchCase{"ls", Target::Program, true},
+                                           LaunchCase{"sub folder/run", Target::Program, true},
+                                           LaunchCase{"Заметки.txt", Target::Document, true}));
 
 TEST(CreateLink, ALinkPathThatCannotBeWrittenGivesFalseAndNoFile)
 {

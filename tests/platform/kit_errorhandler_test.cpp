@@ -19,7 +19,9 @@
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace curvix::kit
 {
@@ -319,8 +321,51 @@ TEST(ErrorLog, AppendCreatesTheFileInTheExecutableFolder)
     setExecutableFolder({});
 }
 
-// A full disk must not cost the old log: the log with its new record is written as a whole new
-// file that takes the old one's place only once it is on disk.
+// Processes that fail at the same moment, the log not yet there: each record is kept, under one
+// page head.
+TEST(ErrorLog, ProcessesFailingAtOnceKeepEveryRecordUnderOneHead)
+{
+    constexpr int kRuns = 10;
+    constexpr int kProcesses = 4;
+    for (int run = 0; run < kRuns; ++run) {
+        test::TempFolder folder;
+        setExecutableFolder(folder.path());
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Each waits at the gate until the test closes it for all at once.
+                char go = 0;
+                ::close(gate[1]);
+                if (::read(gate[0], &go, 1) != 0)
+                    ::_exit(2);
+                ::_exit(appendErrorLog({QStringLiteral("failure %1").arg(i), {}, {}}, ReportForm::Short) ? 0
+                                                                                                         : 1);
+            }
+            ASSERT_GT(pid, 0);
+            children.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t pid : children) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a record was not written";
+        }
+        setExecutableFolder({});
+        const QByteArray log = folder.read("ErrorLog.htm");
+        EXPECT_EQ(log.count("<!DOCTYPE html>"), 1) << "run " << run;
+        EXPECT_TRUE(log.startsWith("<!DOCTYPE html>")) << "run " << run;
+        EXPECT_EQ(log.count("<div class=\"record\">"), kProcesses) << "run " << run;
+        for (int i = 0; i < kProcesses; ++i)
+            EXPECT_TRUE(log.contains(QStringLiteral("failure %1").arg(i).toUtf8())) << "run " << run;
+    }
+}
+
+// A full disk must not cost the old log: a record that does not fit is cut back, and nothing is
+// left beside the log.
 TEST(ErrorLog, AFullFileSystemKeepsTheOldLogWhole)
 {
     if (::geteuid() != 0)

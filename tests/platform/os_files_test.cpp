@@ -8,37 +8,73 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-// The names of the files synced while a test watches: this program's own fsync stands in for the
-// system's, so that the test sees which file was synced under which name.
+// This program's own fsync, write and umask stand in for the system's, so that a test sees which
+// file was synced under which name, can stop a writer half way as a debugger would, and sees
+// every change of the process-wide umask. Each does what the system does while no test watches.
 namespace
 {
 std::vector<std::string>* syncedNames = nullptr;
+// The process stops itself inside its first write into this file, after a part of the bytes.
+const char* stopInWriteTo = nullptr;
+constexpr std::size_t kPartWrittenBeforeTheStop = 16 * 1024;
+std::vector<mode_t>* umaskCalls = nullptr;
+
+std::string nameOfDescriptor(int fd)
+{
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
 } // namespace
 
 extern "C" int fsync(int fd)
 {
-    if (syncedNames) {
-        char path[PATH_MAX];
-        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-        syncedNames->push_back(n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string());
-    }
+    if (syncedNames)
+        syncedNames->push_back(nameOfDescriptor(fd));
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    if (stopInWriteTo && nameOfDescriptor(fd) == stopInWriteTo) {
+        stopInWriteTo = nullptr;
+        const auto n = static_cast<ssize_t>(
+            ::syscall(SYS_write, fd, data, std::min<std::size_t>(size, kPartWrittenBeforeTheStop)));
+        ::raise(SIGSTOP);
+        return n;
+    }
+    return static_cast<ssize_t>(::syscall(SYS_write, fd, data, size));
+}
+
+extern "C" mode_t umask(mode_t mask)
+{
+    if (umaskCalls)
+        umaskCalls->push_back(mask);
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
 }
 
 namespace curvix::os
@@ -176,6 +212,7 @@ const auto hardLinkToOld = [](const fs::path& r) {
     writeWhole(r / "target", "old");
     fs::create_hard_link(r / "target", r / "name");
 };
+const auto plantPipe = [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "name").c_str(), 0600), 0); };
 const auto readOnlyOld = [](const fs::path& r) {
     writeWhole(r / "name", "old");
     fs::permissions(r / "name", fs::perms::owner_read | fs::perms::group_read);
@@ -200,25 +237,92 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"hard link, replaced kind", hardLinkToOld, LinkRule::Replace, 0, "new", "old", false},
         ReplaceCase{"hard link, user's own file", hardLinkToOld, LinkRule::FollowOwn, 0, "new", "new", false},
         ReplaceCase{"hard link, log's kind", hardLinkToOld, LinkRule::Refuse, 0, "new", "new", false},
-        ReplaceCase{"pipe", [](const fs::path& r) { ASSERT_EQ(::mkfifo((r / "name").c_str(), 0600), 0); },
-                    LinkRule::FollowOwn, 0, "new", "", false}),
+        ReplaceCase{"pipe, replaced kind", plantPipe, LinkRule::Replace, 0, "new", "", false},
+        ReplaceCase{"pipe, user's own file", plantPipe, LinkRule::FollowOwn, EINVAL, "", "", false}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// ---- a name that is no regular file ---------------------------------------------------------------
+
+// A pipe or a device under the name of a file the user keeps, or the user's own link to one, is no
+// file of theirs: it is neither read nor replaced by a regular file. Run by root, a link into /dev
+// would otherwise cost a device node.
+struct NodeCase {
+    const char* what;
+    bool device;      ///< a character device (made by root only) instead of a pipe
+    bool throughLink; ///< the name is the user's own link to the node
+};
+
+void PrintTo(const NodeCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ANodeThatIsNoRegularFile : public Files, public ::testing::WithParamInterface<NodeCase>
+{
+};
+
+TEST_P(ANodeThatIsNoRegularFile, IsNeitherReadNorWrittenOverAsTheUsersOwnFile)
+{
+    const NodeCase& c = GetParam();
+    if (c.device && ::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    // The numbers of the null device: opening it harms nothing.
+    const int made = c.device ? ::mknod(at("node").c_str(), S_IFCHR | 0666, makedev(1, 3))
+                              : ::mkfifo(at("node").c_str(), 0600);
+    ASSERT_EQ(made, 0) << std::strerror(errno);
+    if (c.throughLink)
+        fs::create_symlink(root() / "node", root() / "name");
+    const std::string name = at(c.throughLink ? "name" : "node");
+    struct stat before {
+    };
+    ASSERT_EQ(::lstat(at("node").c_str(), &before), 0);
+
+    const ReadResult read = readRegularFile(name, LinkRule::FollowOwn);
+    EXPECT_EQ(read.error, EINVAL) << errorText(read.error);
+    const int replaced = replaceFile(name, "new", LinkRule::FollowOwn);
+    EXPECT_EQ(replaced, EINVAL) << errorText(replaced);
+
+    struct stat after {
+    };
+    ASSERT_EQ(::lstat(at("node").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the node was replaced";
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    const std::set<std::string> names =
+        c.throughLink ? std::set<std::string>{"name", "node"} : std::set<std::string>{"node"};
+    EXPECT_EQ(test::namesIn(root()), names);
+    EXPECT_EQ(fs::is_symlink(root() / "name"), c.throughLink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, ANodeThatIsNoRegularFile,
+                         ::testing::Values(NodeCase{"pipe", false, false},
+                                           NodeCase{"own link to a pipe", false, true},
+                                           NodeCase{"device", true, false},
+                                           NodeCase{"own link to a device", true, true}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// The umask belongs to the whole process: changed even for a moment, it would give a file that
+// another thread (one of Qt's) creates meanwhile the wrong permissions. So it is only ever read.
 TEST_F(Files, AReplacedFileKeepsItsPermissionsAndANewOneTakesTheUmask)
 {
     writeWhole(root() / "kept", "old");
     ::chmod(at("kept").c_str(), 0604);
-    ASSERT_EQ(replaceFile(at("kept"), "new", LinkRule::Replace), 0);
     const mode_t mask = ::umask(027);
-    const int error = replaceFile(at("fresh"), "new", LinkRule::Replace);
+    std::vector<mode_t> changes;
+    umaskCalls = &changes;
+    const int errors[] = {replaceFile(at("kept"), "new", LinkRule::Replace),
+                          replaceFile(at("fresh"), "new", LinkRule::Replace),
+                          replaceFile(at("own"), "new", LinkRule::FollowOwn)};
+    umaskCalls = nullptr;
     ::umask(mask);
-    ASSERT_EQ(error, 0);
-    struct stat st {
-    };
-    ASSERT_EQ(::stat(at("kept").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0604u);
-    ASSERT_EQ(::stat(at("fresh").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    for (const int error : errors)
+        EXPECT_EQ(error, 0) << errorText(error);
+    EXPECT_EQ(changes, std::vector<mode_t>{}) << "the process' umask was set";
+    for (const auto& [name, mode] : {std::pair{"kept", 0604u}, {"fresh", 0640u}, {"own", 0640u}}) {
+        struct stat st {
+        };
+        ASSERT_EQ(::stat(at(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << name;
+    }
 }
 
 TEST_F(Files, ANameInAMissingFolderGivesTheSystemsError)
@@ -346,6 +450,232 @@ TEST_F(FullFileSystem, ACreationThatDoesNotFitLeavesNoFileSoTheNextCanTryAgain)
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(createFileWhenMissing(file.string(), "fits"), 0);
     EXPECT_EQ(readWhole(file), "fits");
+}
+
+// ---- appenders in several processes ------------------------------------------------------------
+
+// Processes forked by a test; any still there when the test ends are killed.
+class Processes
+{
+  public:
+    Processes() = default;
+    Processes(const Processes&) = delete;
+    Processes& operator=(const Processes&) = delete;
+    ~Processes()
+    {
+        for (const auto& [pid, seen] : seen_) {
+            if (seen.state != State::Ended) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+
+    /// Forks a process that runs `body` and ends with its result as exit code.
+    pid_t start(const std::function<int()>& body)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(body());
+        if (pid > 0)
+            seen_[pid] = {};
+        return pid;
+    }
+
+    /// True once the process has stopped itself; false when it ended instead.
+    bool waitUntilStopped(pid_t pid)
+    {
+        while (seen_[pid].state == State::Running)
+            look(pid, WUNTRACED);
+        return seen_[pid].state == State::Stopped;
+    }
+
+    /// Lets the process run until it ends or stops itself, for a second at most: long enough for
+    /// a small write that nothing holds up.
+    void giveItsChance(pid_t pid)
+    {
+        for (int step = 0; step < 100 && seen_[pid].state == State::Running; ++step) {
+            if (!look(pid, WUNTRACED | WNOHANG))
+                ::usleep(10'000);
+        }
+    }
+
+    /// Continues the process as often as it stops, until it ends: its exit code, -1 when it was
+    /// killed.
+    int finish(pid_t pid)
+    {
+        while (seen_[pid].state != State::Ended) {
+            seen_[pid].state = State::Running;
+            ::kill(pid, SIGCONT);
+            look(pid, WUNTRACED);
+        }
+        return seen_[pid].exitCode;
+    }
+
+  private:
+    enum class State { Running, Stopped, Ended };
+    struct Seen {
+        State state = State::Running;
+        int exitCode = -1; ///< once ended; -1 when it was killed
+    };
+
+    // Takes note of what the process did; false when it did nothing yet (WNOHANG).
+    bool look(pid_t pid, int options)
+    {
+        int status = 0;
+        const pid_t seen = ::waitpid(pid, &status, options);
+        if (seen == 0)
+            return false;
+        if (seen != pid)
+            seen_[pid] = {State::Ended, -1};
+        else if (WIFSTOPPED(status))
+            seen_[pid].state = State::Stopped;
+        else
+            seen_[pid] = {State::Ended, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        return true;
+    }
+
+    std::map<pid_t, Seen> seen_;
+};
+
+constexpr const char* kHead = "<head>\n";
+const std::string kFirst = "<r>first</r>\n";
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+std::string bigRecord(char filler)
+{
+    return "<r>" + std::string(200'000, filler) + "</r>\n";
+}
+
+/// Appends the record in a process of its own, whose exit code is appendToFile's result. One that
+/// stops half way stops itself inside its first write, after a part of the record, as a debugger
+/// would stop it, until the test continues it.
+pid_t startAppender(Processes& processes, const std::string& log, const std::string& record,
+                    bool stopsHalfWay)
+{
+    return processes.start([&log, record, stopsHalfWay] {
+        if (stopsHalfWay)
+            stopInWriteTo = log.c_str();
+        return appendToFile(log, record, kHead);
+    });
+}
+
+struct MeanwhileCase {
+    const char* what;
+    std::string record; ///< what the second process appends while the first is stopped
+    /// The second stops half way too, and another file takes the room left before it goes on.
+    bool stops;
+    int error;       ///< what the second process's append gives
+    std::string log; ///< the whole log afterwards
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class AnAppenderStoppedHalfWay : public FullFileSystem, public ::testing::WithParamInterface<MeanwhileCase>
+{
+};
+
+// One process appends a record too big for the file system and is stopped in the middle of its
+// write; another appends meanwhile; then the first goes on and fails. What the other wrote and
+// was told written stays, and what failed leaves no trace, no zero bytes either.
+TEST_P(AnAppenderStoppedHalfWay, LeavesTheLogAsTheOtherWritersLeftIt)
+{
+    const MeanwhileCase& c = GetParam();
+    const std::string log = (small() / "ErrorLog.htm").string();
+    ASSERT_EQ(appendToFile(log, kFirst, kHead), 0);
+    Processes processes;
+    const pid_t stopped = startAppender(processes, log, bigRecord('x'), true);
+    ASSERT_TRUE(processes.waitUntilStopped(stopped));
+    const pid_t other = startAppender(processes, log, c.record, c.stops);
+    processes.giveItsChance(other);
+    EXPECT_EQ(processes.finish(stopped), ENOSPC);
+    if (c.stops) {
+        ASSERT_TRUE(processes.waitUntilStopped(other));
+        const int filler = ::open((small() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(filler, 0);
+        EXPECT_EQ(writeAll(filler, std::string(100'000, 'f')), ENOSPC);
+        ::close(filler);
+    }
+    EXPECT_EQ(processes.finish(other), c.error);
+
+    const std::string after = readWhole(log);
+    EXPECT_EQ(occurrences(after, "<r>"), occurrences(c.log, "<r>")) << "records found";
+    EXPECT_EQ(occurrences(after, std::string(1, '\0')), 0u) << "zero bytes in the log";
+    EXPECT_EQ(after.size(), c.log.size());
+    EXPECT_TRUE(after == c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, AnAppenderStoppedHalfWay,
+                         ::testing::Values(MeanwhileCase{"a record that fits", "<r>second</r>\n", false, 0,
+                                                         kHead + kFirst + "<r>second</r>\n"},
+                                           MeanwhileCase{"another that does not fit, stopped half way too",
+                                                         bigRecord('y'), true, ENOSPC, kHead + kFirst}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// Processes that start an empty log at the same moment: one of them writes its head.
+TEST_F(Files, ProcessesStartingALogAtOnceWriteOneHead)
+{
+    constexpr int kRuns = 20;
+    constexpr int kProcesses = 4;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::string log = at("log" + std::to_string(run));
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        Processes processes;
+        std::vector<pid_t> appenders;
+        for (int i = 0; i < kProcesses; ++i) {
+            appenders.push_back(processes.start([&log, &gate, i] {
+                // Each waits at the gate until the test closes it for all at once.
+                char go = 0;
+                ::close(gate[1]);
+                if (::read(gate[0], &go, 1) != 0)
+                    return 101;
+                return appendToFile(log, "<r>" + std::to_string(i) + "</r>\n", kHead);
+            }));
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (const pid_t pid : appenders)
+            EXPECT_EQ(processes.finish(pid), 0);
+        const std::string after = readWhole(log);
+        EXPECT_EQ(occurrences(after, kHead), 1u) << "run " << run;
+        EXPECT_EQ(occurrences(after, "<r>"), static_cast<std::size_t>(kProcesses)) << "run " << run;
+        EXPECT_TRUE(after.starts_with(kHead)) << "run " << run;
+    }
+}
+
+// Anyone who may read the log may lock it: an appender waits only so long, then gives up and
+// leaves the log alone.
+TEST_F(Files, AnAppenderGivesUpOnALogLockedLongerThanItWaits)
+{
+    const std::string log = at("log");
+    ASSERT_EQ(appendToFile(log, kFirst, kHead), 0);
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    Processes processes;
+    processes.start([&log, &locked] {
+        const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(locked[1], "!", 1) != 1)
+            return 1;
+        for (;;)
+            ::pause();
+    });
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    EXPECT_EQ(appendToFile(log, "<r>second</r>\n", kHead, std::chrono::milliseconds(300)), EWOULDBLOCK);
+    EXPECT_EQ(readWhole(log), kHead + kFirst);
 }
 
 // ---- creating ------------------------------------------------------------------------------------
