@@ -33,7 +33,8 @@ constexpr int kCheckBoxHeight = 28;
 constexpr int kSingleLineLimit = 255;
 constexpr int kListFirstEntryLong =
     25; // a first entry of this many characters puts the list under its caption
-constexpr int kDroppedListHeight = 500;
+// How far down from its top a drop-down list reaches together with its dropped part.
+constexpr int kListReach = 500;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 30;
 const char* const kErrorTitle = "Ошибка ввода ";
@@ -187,11 +188,7 @@ class RowBuilder
             list->addItem(QString::fromStdString(entry));
         const double chosen = position.toDouble();
         list->setCurrentIndex(chosen >= 1 && chosen <= list->count() ? static_cast<int>(chosen) - 1 : -1);
-        // The list and its dropped part together reach 500 pixels down: the dropped part's height
-        // is the bound, and no entry is less than a line of text high.
-        const int dropped = kDroppedListHeight - kEntryHeight;
-        list->setMaxVisibleItems(std::max(1, dropped / list->fontMetrics().height()));
-        list->setDroppedHeight(dropped);
+        list->setReach(kListReach);
         row.control = list;
         r_ += 30;
     }

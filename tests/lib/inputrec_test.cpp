@@ -776,14 +776,30 @@ InputRecRequest everyKind()
     return request;
 }
 
-// Under the style the program runs with, the list and its dropped part together reach 500 pixels
-// down from the list's top, however many entries it has; the dropped part opens under the list.
-TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
+struct DroppedListCase {
+    int entries;
+    int reach; // from the list's top to the dropped part's bottom; 0: every entry shows, whole
+};
+
+void PrintTo(const DroppedListCase& c, std::ostream* os)
 {
+    *os << c.entries << " entries";
+}
+
+class InputRecList : public ::testing::TestWithParam<DroppedListCase>
+{
+};
+
+// Under the style the program runs with, the list and its dropped part together reach 500 pixels
+// down from the list's top, the last entry in part; a list of a few entries drops only as far as
+// they need. The dropped part opens under the list.
+TEST_P(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
+{
+    const DroppedListCase& c = GetParam();
     std::vector<std::string> entries;
-    for (int i = 1; i <= 60; ++i)
+    for (int i = 1; i <= c.entries; ++i)
         entries.push_back("Пункт " + std::to_string(i));
-    int listTop = 0, listBottom = 0;
+    int listTop = 0, listBottom = 0, rowsShown = 0;
     QRect dropped;
     run(oneRow(DECNUM::fromInteger(1), entries), [&](Window* win) {
         // At the top of the screen, so that 500 pixels fit below the list.
@@ -796,13 +812,28 @@ TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
         listTop = list->mapToGlobal(QPoint(0, 0)).y();
         listBottom = listTop + list->height();
         dropped = popup->geometry();
+        const QAbstractItemView* view = list->view();
+        for (int row = 0; row < c.entries; ++row)
+            if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
+                ++rowsShown;
         list->hidePopup();
         press(win, "BUTTON_2");
     });
     EXPECT_GE(dropped.top(), listBottom - 1) << "the list drops below the box";
-    EXPECT_LE(dropped.bottom() + 1 - listTop, 500);
-    EXPECT_GE(dropped.bottom() + 1 - listTop, 490) << "and uses the height it has";
+    if (c.reach > 0) {
+        EXPECT_EQ(dropped.bottom() + 1 - listTop, c.reach)
+            << "list " << listTop << "-" << listBottom << " dropped " << dropped.y() << "+"
+            << dropped.height();
+    } else {
+        EXPECT_LT(dropped.bottom() + 1 - listTop, 500);
+        EXPECT_EQ(rowsShown, c.entries) << "every entry shows whole";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, InputRecList,
+                         ::testing::Values(DroppedListCase{5, 0}, DroppedListCase{60, 500},
+                                           DroppedListCase{300, 500}),
+                         [](const auto& info) { return std::to_string(info.param.entries) + "entries"; });
 
 class InputRecTall : public ::testing::TestWithParam<int>
 {
