@@ -7,6 +7,7 @@
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
+#include "tests/lib/scrollbars.h"
 #include "tests/support/modal.h"
 #include "tests/support/whenwindow.h"
 
@@ -837,18 +838,25 @@ INSTANTIATE_TEST_SUITE_P(Entries, InputRecList,
 
 class InputRecTall : public ::testing::TestWithParam<int>
 {
+  protected:
+    // 99 text rows in the style of the case.
+    static InputRecRequest manyRows()
+    {
+        InputRecRequest request;
+        request.style = GetParam();
+        for (int i = 1; i <= 99; ++i)
+            request.captions.push_back("Строка " + std::to_string(i));
+        request.values.assign(99, InputValue{std::string()});
+        request.formats.assign(99, InputFormat{0.0});
+        return request;
+    }
 };
 
 // 99 rows do not fit a screen: the dialog is as tall as the work area, its buttons stay on the
 // screen, and the rows scroll between them and the top, so that Tab reaches the last one in view.
 TEST_P(InputRecTall, StaysOnTheScreenAndEveryRowIsReachable)
 {
-    InputRecRequest request;
-    request.style = GetParam();
-    for (int i = 1; i <= 99; ++i)
-        request.captions.push_back("Строка " + std::to_string(i));
-    request.values.assign(99, InputValue{std::string()});
-    request.formats.assign(99, InputFormat{0.0});
+    const InputRecRequest request = manyRows();
     QRect work, box, confirm, cancel;
     bool lastInView = false;
     std::string focused;
@@ -879,7 +887,20 @@ TEST_P(InputRecTall, StaysOnTheScreenAndEveryRowIsReachable)
     EXPECT_EQ(describe(result[0]), "text:");
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, InputRecTall, ::testing::Values(0, 1),
+// The area the rows scroll in fits the client area, inside the frame of style 1: its scroll bar
+// shows whole, and the rows fit across beside it.
+TEST_P(InputRecTall, ItsScrollBarsLieWhollyInsideTheWindow)
+{
+    const InputRecRequest request = manyRows();
+    int bars = 0;
+    run(request, [&bars](Window* win) {
+        bars = test::expectScrollBarsInside(win);
+        press(win, "BUTTON_2");
+    });
+    EXPECT_EQ(bars, 1) << "only the vertical bar: the rows fit across beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, InputRecTall, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "style" + std::to_string(info.param); });
 
 // The name of the focused control; the button of a box with a button is named after its box.
