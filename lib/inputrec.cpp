@@ -33,7 +33,8 @@ constexpr int kCheckBoxHeight = 28;
 constexpr int kSingleLineLimit = 255;
 constexpr int kListFirstEntryLong =
     25; // a first entry of this many characters puts the list under its caption
-constexpr int kDroppedListHeight = 500;
+// How far down from its top a drop-down list reaches together with its dropped part.
+constexpr int kListReach = 500;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 30;
 const char* const kErrorTitle = "Ошибка ввода ";
@@ -187,11 +188,7 @@ class RowBuilder
             list->addItem(QString::fromStdString(entry));
         const double chosen = position.toDouble();
         list->setCurrentIndex(chosen >= 1 && chosen <= list->count() ? static_cast<int>(chosen) - 1 : -1);
-        // The list and its dropped part together reach 500 pixels down: the dropped part's height
-        // is the bound, and no entry is less than a line of text high.
-        const int dropped = kDroppedListHeight - kEntryHeight;
-        list->setMaxVisibleItems(std::max(1, dropped / list->fontMetrics().height()));
-        list->setDroppedHeight(dropped);
+        list->setReach(kListReach);
         row.control = list;
         r_ += 30;
     }
@@ -294,11 +291,13 @@ class RowBuilder
 };
 
 // A dialog taller than the work area of its screen keeps that height: its rows move into an area
-// that scrolls between the title and the buttons, which stay on the screen. The controls keep
-// their order in the Tab chain; the one that takes the focus is scrolled into view.
+// that scrolls between the title and the buttons, which stay on the screen. The area spans the
+// client area inside the frame (`inset` pixels wide); the controls keep their places in the window,
+// but for a move to the left where they would reach under the vertical bar, and their order in the
+// Tab chain; the one that takes the focus is scrolled into view.
 // Returns the new row of the buttons' tops, or -1 when the dialog fits.
 int scrollRowsIfTooTall(kit::Window* win, const InputRecDialog& dialog, int width, int rowsTop, int r,
-                        int extra)
+                        int extra, int inset)
 {
     const QScreen* screen = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().height() : 0;
@@ -309,7 +308,8 @@ int scrollRowsIfTooTall(kit::Window* win, const InputRecDialog& dialog, int widt
     win->setOuterSize(width, room);
     const int buttonRow = std::max(rowsTop, win->height() - belowButtons);
     const int areaTop = rowsTop - 15; // the gap above the first row stays in the area
-    auto* area = win->add<QScrollArea>("scrRows", QRect(0, areaTop, width, buttonRow - 5 - areaTop));
+    const QRect areaPlace(inset, areaTop, win->width() - 2 * inset, buttonRow - 5 - areaTop);
+    auto* area = win->add<QScrollArea>("scrRows", areaPlace);
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -317,23 +317,29 @@ int scrollRowsIfTooTall(kit::Window* win, const InputRecDialog& dialog, int widt
     area->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    int right = 0;
-    auto move = [&](QWidget* w) {
-        if (!w)
-            return;
-        const QRect place = w->geometry().translated(0, -areaTop);
+    std::vector<QWidget*> moved;
+    for (const InputRecRow& row : dialog.rows)
+        for (QWidget* w :
+             {static_cast<QWidget*>(row.caption), row.control, static_cast<QWidget*>(row.picker)})
+            if (w)
+                moved.push_back(w);
+    int left = width, right = 0;
+    for (const QWidget* w : moved) {
+        left = std::min(left, w->x() - inset);
+        right = std::max(right, w->geometry().right() + 1 - inset);
+    }
+    // Rows that would reach under the vertical bar move left as far as they must and their margin
+    // allows, rather than scroll across by a few pixels.
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const int view = areaPlace.width() - bar;
+    const int shift = std::clamp(right - view, 0, std::max(left, 0));
+    for (QWidget* w : moved) {
+        const QRect place = w->geometry().translated(-inset - shift, -areaTop);
         w->setParent(content);
         w->setGeometry(place);
         w->show();
-        right = std::max(right, place.right() + 1);
-    };
-    for (const InputRecRow& row : dialog.rows) {
-        move(row.caption);
-        move(row.control);
-        move(row.picker);
     }
-    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    content->resize(std::max(width - bar, right), r + 5 - areaTop);
+    content->resize(std::max(view, right - shift), r + 5 - areaTop);
     area->setWidget(content);
     // The area is the connection's context: the connection goes with it.
     QObject::connect(qApp, &QApplication::focusChanged, area, [area, content](QWidget*, QWidget* now) {
@@ -451,7 +457,8 @@ std::vector<InputValue> INPUTREC(const InputRecRequest& request)
     const int r = rows.row();
     win->setOuterSize(W, r + (captionBar ? 85 : 55));
     const int scrolledButtons =
-        scrollRowsIfTooTall(win, dialog, W, captionBar ? 15 : 45, r, captionBar ? 85 : 55);
+        scrollRowsIfTooTall(win, dialog, W, captionBar ? 15 : 45, r, captionBar ? 85 : 55,
+                            request.style == 1 ? kDialogFrameWidth : 0);
     const int buttonRow = scrolledButtons >= 0 ? scrolledButtons : r + 15;
 
     const QString confirmText = QString::fromStdString(request.buttons.size() > 0 ? request.buttons[0] : "");
@@ -473,7 +480,8 @@ std::vector<InputValue> INPUTREC(const InputRecRequest& request)
 
     if (request.style == 1) {
         const QSize outer = win->outerSize();
-        LBLBOX("lblW", 0, 0, outer.height() - 2, outer.width() - 2, 2, {colours.frame, colours.frame});
+        LBLBOX("lblW", 0, 0, outer.height() - kDialogFrameWidth, outer.width() - kDialogFrameWidth,
+               kDialogFrameWidth, {colours.frame, colours.frame});
     }
     win->endDefinition();
     if (!dialog.rows.empty()) {

@@ -56,6 +56,25 @@ int characters(const QString& line)
     return static_cast<int>(line.toUcs4().size());
 }
 
+// The text keeps its own size in the area, which shows a part of it and scrolls to the rest: no
+// blank beside the text, nothing of it out of reach. Lines that fit across stay centred in the
+// area; when one does not, every line starts at its left edge, so that the box opens on the start
+// of the message.
+void showScrolled(QScrollArea* area, kit::Label* message, int bar)
+{
+    const QSize text =
+        message->fontMetrics().boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, message->text()).size();
+    const QSize room = area->size();
+    const bool tall = text.height() > room.height();
+    const bool across = text.width() > room.width() - (tall ? bar : 0);
+    const bool down = tall || (across && text.height() > room.height() - bar);
+    message->setFixedSize(std::max(text.width(), room.width() - (down ? bar : 0)), text.height());
+    if (across)
+        message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message->setAutoFillBackground(false);
+    area->setWidget(message);
+}
+
 } // namespace
 
 void setDialogColours(const DialogColours& c)
@@ -141,28 +160,24 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
         line->setBackgroundColor(Qt::white);
     }
 
-    const int fullTextHeight = kLineHeight * box.lines;
     QScrollArea* scroller = nullptr;
     if (box.scrolls) {
-        scroller = win->add<QScrollArea>("scrMess", QRect(0, box.textTop, W, box.textHeight));
+        // Inside the frame of the captionless styles, which is drawn over what lies under it.
+        const int inset = style > 0 ? kDialogFrameWidth : 0;
+        scroller = win->add<QScrollArea>("scrMess",
+                                         QRect(inset, box.textTop, win->width() - 2 * inset, box.textHeight));
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setFocusPolicy(Qt::NoFocus);
         scroller->viewport()->setAutoFillBackground(false);
     }
-    auto* message = win->add<kit::Label>("lblMess", QRect(0, box.textTop, W, fullTextHeight));
-    if (scroller) {
-        // The text keeps its whole width (centred in it) and height; the area shows a part.
-        const bool across = box.textWidth > W;
-        const bool down = fullTextHeight + (across ? bar : 0) > box.textHeight;
-        message->setFixedSize(across ? box.textWidth : std::max(0, W - (down ? bar : 0)), fullTextHeight);
-        scroller->setWidget(message);
-        message->setAutoFillBackground(false);
-    }
+    auto* message = win->add<kit::Label>("lblMess", QRect(0, box.textTop, W, kLineHeight * box.lines));
     message->setTextFormat(Qt::PlainText);
     message->setText(QString::fromStdString(text).replace("\r\n", "\n").replace('\r', '\n'));
     message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (scroller)
+        showScrolled(scroller, message, bar);
     // The message holds the focus, so that no button does and Enter presses none.
     message->setFocusPolicy(Qt::ClickFocus);
 
@@ -184,7 +199,8 @@ int MSGMY(const std::string& title, const std::string& text, const std::vector<s
 
     if (style > 0) {
         const QSize outer = win->outerSize();
-        LBLBOX("lblW", 0, 0, outer.height() - 2, outer.width() - 2, 2, {c.frame, c.frame});
+        LBLBOX("lblW", 0, 0, outer.height() - kDialogFrameWidth, outer.width() - kDialogFrameWidth,
+               kDialogFrameWidth, {c.frame, c.frame});
     }
     win->endDefinition();
     win->center();

@@ -18,6 +18,9 @@ struct DialogColours {
     QColor frame;      ///< `ACLR` element 3: title strip and frame of the captionless boxes
 };
 
+/// The width of the frame of the captionless boxes and of the framed data-entry dialog, in pixels.
+inline constexpr int kDialogFrameWidth = 2;
+
 /// \brief Sets the colours the library's dialogs use from now on (start-up hands `ACLR` over).
 void setDialogColours(const DialogColours& colours);
 const DialogColours& dialogColours();
@@ -31,7 +34,7 @@ struct MessageBoxLayout {
     int height = 0;       ///< H
     int buttonRow = 0;    ///< B
     bool scrolls = false; ///< the text is taller or wider than its area, which scrolls
-    int textWidth = 0;    ///< the width the text takes: W, unless the box is narrowed to fit
+    int textWidth = 0;    ///< 8 L (at least 350): W, unless the box is narrowed to fit and scrolls
 };
 
 /// \brief The layout of a box with that text in that style (0, 1 or 2; others count as 1). A box

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace curvix::kit
 {
@@ -60,9 +62,29 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     });
 }
 
-void ComboBox::setDroppedHeight(int pixels)
+void ComboBox::setReach(int pixels)
 {
-    view()->window()->setMaximumHeight(pixels > 0 ? pixels : QWIDGETSIZE_MAX);
+    reach_ = std::max(pixels, 0);
+    // No entry is less than a line of text high: one more than fit whole asks for more height than
+    // the reach leaves, and the bound set when the list drops cuts the last one.
+    if (reach_ > 0)
+        setMaxVisibleItems(reach_ / fontMetrics().height() + 1);
+    else
+        view()->window()->setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
+void ComboBox::showPopup()
+{
+    if (reach_ > 0) {
+        // The list drops from the last row of the box's list rectangle, which its first row
+        // covers: the height it may take is what the reach leaves from that row down.
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QRect box =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxListBoxPopup, this);
+        view()->window()->setMaximumHeight(std::max(reach_ - box.bottom(), 1));
+    }
+    QComboBox::showPopup();
 }
 
 namespace

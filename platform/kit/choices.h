@@ -41,9 +41,11 @@ class ComboBox : public QComboBox
     Q_PROPERTY(int value READ value WRITE setValue USER true)
   public:
     explicit ComboBox(QWidget* parent = nullptr);
-    /// \brief The dropped list is at most that many pixels high (and so shows fewer entries when
-    /// they would need more); 0: only maxVisibleItems limits it.
-    void setDroppedHeight(int pixels);
+    /// \brief The box and its dropped list together reach at most that many pixels down from the
+    /// box's top, the last entry shown in part when a whole one does not fit; a list of fewer
+    /// entries drops only as far as they need. 0: only maxVisibleItems limits the list.
+    void setReach(int pixels);
+    void showPopup() override;
     /// \brief "Value": the position of the chosen item from 1, 0 when none.
     int value() const { return currentIndex() + 1; }
     void setValue(int position) { setCurrentIndex(position - 1); }
@@ -51,6 +53,7 @@ class ComboBox : public QComboBox
 
   private:
     std::function<void()> changeAction_;
+    int reach_ = 0;
 };
 
 /// The side of a check box's box and the gap between it and the caption, in pixels.

@@ -7,6 +7,7 @@
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
+#include "tests/lib/scrollbars.h"
 #include "tests/support/modal.h"
 #include "tests/support/whenwindow.h"
 
@@ -776,14 +777,30 @@ InputRecRequest everyKind()
     return request;
 }
 
-// Under the style the program runs with, the list and its dropped part together reach 500 pixels
-// down from the list's top, however many entries it has; the dropped part opens under the list.
-TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
+struct DroppedListCase {
+    int entries;
+    int reach; // from the list's top to the dropped part's bottom; 0: every entry shows, whole
+};
+
+void PrintTo(const DroppedListCase& c, std::ostream* os)
 {
+    *os << c.entries << " entries";
+}
+
+class InputRecList : public ::testing::TestWithParam<DroppedListCase>
+{
+};
+
+// Under the style the program runs with, the list and its dropped part together reach 500 pixels
+// down from the list's top, the last entry in part; a list of a few entries drops only as far as
+// they need. The dropped part opens under the list.
+TEST_P(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
+{
+    const DroppedListCase& c = GetParam();
     std::vector<std::string> entries;
-    for (int i = 1; i <= 60; ++i)
+    for (int i = 1; i <= c.entries; ++i)
         entries.push_back("Пункт " + std::to_string(i));
-    int listTop = 0, listBottom = 0;
+    int listTop = 0, listBottom = 0, rowsShown = 0;
     QRect dropped;
     run(oneRow(DECNUM::fromInteger(1), entries), [&](Window* win) {
         // At the top of the screen, so that 500 pixels fit below the list.
@@ -796,28 +813,50 @@ TEST(InputRecList, TheDroppedListEndsFiveHundredPixelsBelowTheListsTop)
         listTop = list->mapToGlobal(QPoint(0, 0)).y();
         listBottom = listTop + list->height();
         dropped = popup->geometry();
+        const QAbstractItemView* view = list->view();
+        for (int row = 0; row < c.entries; ++row)
+            if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
+                ++rowsShown;
         list->hidePopup();
         press(win, "BUTTON_2");
     });
     EXPECT_GE(dropped.top(), listBottom - 1) << "the list drops below the box";
-    EXPECT_LE(dropped.bottom() + 1 - listTop, 500);
-    EXPECT_GE(dropped.bottom() + 1 - listTop, 490) << "and uses the height it has";
+    if (c.reach > 0) {
+        EXPECT_EQ(dropped.bottom() + 1 - listTop, c.reach)
+            << "list " << listTop << "-" << listBottom << " dropped " << dropped.y() << "+"
+            << dropped.height();
+    } else {
+        EXPECT_LT(dropped.bottom() + 1 - listTop, 500);
+        EXPECT_EQ(rowsShown, c.entries) << "every entry shows whole";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, InputRecList,
+                         ::testing::Values(DroppedListCase{5, 0}, DroppedListCase{60, 500},
+                                           DroppedListCase{300, 500}),
+                         [](const auto& info) { return std::to_string(info.param.entries) + "entries"; });
 
 class InputRecTall : public ::testing::TestWithParam<int>
 {
+  protected:
+    // 99 text rows in the style of the case.
+    static InputRecRequest manyRows()
+    {
+        InputRecRequest request;
+        request.style = GetParam();
+        for (int i = 1; i <= 99; ++i)
+            request.captions.push_back("Строка " + std::to_string(i));
+        request.values.assign(99, InputValue{std::string()});
+        request.formats.assign(99, InputFormat{0.0});
+        return request;
+    }
 };
 
 // 99 rows do not fit a screen: the dialog is as tall as the work area, its buttons stay on the
 // screen, and the rows scroll between them and the top, so that Tab reaches the last one in view.
 TEST_P(InputRecTall, StaysOnTheScreenAndEveryRowIsReachable)
 {
-    InputRecRequest request;
-    request.style = GetParam();
-    for (int i = 1; i <= 99; ++i)
-        request.captions.push_back("Строка " + std::to_string(i));
-    request.values.assign(99, InputValue{std::string()});
-    request.formats.assign(99, InputFormat{0.0});
+    const InputRecRequest request = manyRows();
     QRect work, box, confirm, cancel;
     bool lastInView = false;
     std::string focused;
@@ -848,7 +887,20 @@ TEST_P(InputRecTall, StaysOnTheScreenAndEveryRowIsReachable)
     EXPECT_EQ(describe(result[0]), "text:");
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, InputRecTall, ::testing::Values(0, 1),
+// The area the rows scroll in fits the client area, inside the frame of style 1: its scroll bar
+// shows whole, and the rows fit across beside it.
+TEST_P(InputRecTall, ItsScrollBarsLieWhollyInsideTheWindow)
+{
+    const InputRecRequest request = manyRows();
+    int bars = 0;
+    run(request, [&bars](Window* win) {
+        bars = test::expectScrollBarsInside(win);
+        press(win, "BUTTON_2");
+    });
+    EXPECT_EQ(bars, 1) << "only the vertical bar: the rows fit across beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, InputRecTall, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return "style" + std::to_string(info.param); });
 
 // The name of the focused control; the button of a box with a button is named after its box.

@@ -3,6 +3,7 @@
 #include "platform/kit/button.h"
 #include "platform/kit/label.h"
 #include "platform/kit/window.h"
+#include "tests/lib/scrollbars.h"
 #include "tests/support/modal.h"
 
 #include <QAbstractScrollArea>
@@ -278,6 +279,12 @@ TEST(MessageBox, OpenedFromAModalWindowReturnsToIt)
 
 // ---- a text taller than the screen -----------------------------------------------------------
 
+// The size of a label's text in its font, all of its lines.
+QSize textSize(const QLabel* label)
+{
+    return label->fontMetrics().boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, label->text()).size();
+}
+
 // The warning text of a plot whose square roots all fail: one line per sample.
 std::string warningLines(int count)
 {
@@ -331,7 +338,7 @@ TEST_P(TallMessageBoxOnScreenTest, StaysOnTheScreenAndItsButtonClosesIt)
     const int style = GetParam();
     test::Watchdog watchdog(10000);
     QRect work, box, button;
-    int messageHeight = 0;
+    int messageHeight = 0, textHeight = -1;
     QWidget* scroller = nullptr;
     test::whenModal([&](QWidget* modal) {
         auto* win = qobject_cast<Window*>(modal);
@@ -344,6 +351,7 @@ TEST_P(TallMessageBoxOnScreenTest, StaysOnTheScreenAndItsButtonClosesIt)
         auto* message = win->find<Label>("lblMess");
         ASSERT_NE(message, nullptr);
         messageHeight = message->height();
+        textHeight = textSize(message).height();
         for (QWidget* p = message->parentWidget(); p && p != win; p = p->parentWidget())
             if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
                 scroller = area->verticalScrollBar()->isVisibleTo(win) ? area : nullptr;
@@ -355,7 +363,7 @@ TEST_P(TallMessageBoxOnScreenTest, StaysOnTheScreenAndItsButtonClosesIt)
     EXPECT_TRUE(work.contains(box)) << "box " << box.y() << "+" << box.height() << " in " << work.y() << "+"
                                     << work.height();
     EXPECT_TRUE(work.contains(button)) << "button at row " << button.y();
-    EXPECT_EQ(messageHeight, 20 * 1000) << "the whole text is there to scroll through";
+    EXPECT_EQ(messageHeight, textHeight) << "the whole text is there to scroll through";
     EXPECT_NE(scroller, nullptr) << "the text scrolls";
 }
 
@@ -395,7 +403,7 @@ TEST(WideMessageBoxOnScreen, StaysOnTheScreenWithBothButtons)
     test::Watchdog watchdog(10000);
     const std::string entry(4096, '1');
     QRect work, box, first, second;
-    int messageWidth = 0;
+    int messageWidth = 0, textWidth = -1;
     bool scrollsAcross = false;
     test::whenModal([&](QWidget* modal) {
         auto* win = qobject_cast<Window*>(modal);
@@ -410,6 +418,7 @@ TEST(WideMessageBoxOnScreen, StaysOnTheScreenWithBothButtons)
         auto* message = win->find<Label>("lblMess");
         ASSERT_NE(message, nullptr);
         messageWidth = message->width();
+        textWidth = textSize(message).width();
         for (QWidget* p = message->parentWidget(); p && p != win; p = p->parentWidget())
             if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
                 scrollsAcross = area->horizontalScrollBar()->isVisibleTo(win);
@@ -420,9 +429,168 @@ TEST(WideMessageBoxOnScreen, StaysOnTheScreenWithBothButtons)
     EXPECT_TRUE(work.contains(box)) << "box from column " << box.x() << ", " << box.width() << " wide";
     EXPECT_TRUE(work.contains(first));
     EXPECT_TRUE(work.contains(second));
-    EXPECT_EQ(messageWidth, 8 * 4096) << "the whole line is there to scroll through";
+    EXPECT_EQ(messageWidth, textWidth) << "the whole line is there to scroll through";
     EXPECT_TRUE(scrollsAcross);
 }
+
+// ---- what a box that scrolls shows --------------------------------------------------------
+
+// Where the label draws line `index` of its text, in its own coordinates: each line aligned in the
+// label's contents as the label aligns it, one line spacing under the one before.
+QRect drawnLine(const QLabel* label, int index)
+{
+    const QString line = label->text().split('\n').at(index);
+    const QFontMetrics metrics = label->fontMetrics();
+    const Qt::Alignment across = label->alignment() & Qt::AlignHorizontal_Mask;
+    return metrics.boundingRect(label->contentsRect(), int(across | Qt::AlignTop), line)
+        .translated(0, index * metrics.lineSpacing());
+}
+
+// The cell of the first (or the last) character of a drawn line.
+QRect firstCharacter(const QLabel* label, const QRect& line, const QString& text)
+{
+    return QRect(line.topLeft(), QSize(label->fontMetrics().horizontalAdvance(text.front()), line.height()));
+}
+QRect lastCharacter(const QLabel* label, const QRect& line, const QString& text)
+{
+    const int advance = label->fontMetrics().horizontalAdvance(text.back());
+    return QRect(QPoint(line.right() + 1 - advance, line.top()), QSize(advance, line.height()));
+}
+
+struct ScrolledCase {
+    const char* what;
+    std::string text;
+    bool centred; // the lines fit across: they stay centred as in a box that does not scroll
+};
+
+void PrintTo(const ScrolledCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+std::string deleteQuestion()
+{
+    std::string formula = "x";
+    for (int i = 0; i < 3000; ++i)
+        formula += "+x";
+    return "Удалить из списка " + formula;
+}
+
+const ScrolledCase kScrolledCases[] = {
+    {"narrow_letters", std::string(6000, 'x'), false},
+    {"wide_letters", std::string(6000, 'W'), false},
+    {"Cyrillic",
+     [] {
+         std::string text;
+         for (int i = 0; i < 6000; ++i)
+             text += "Ш";
+         return text;
+     }(),
+     false},
+    {"delete_question", deleteQuestion(), false},
+    {"refused_formula", "Функция -1\r\nНеверное выражение " + std::string(6000, '1'), false},
+    {"thousand_lines", warningLines(1000), true},
+};
+
+class ScrolledMessageBoxTest : public ::testing::TestWithParam<std::tuple<ScrolledCase, int>>
+{
+};
+
+// What the box shows where it opens and at the end of its scrolling: the first character of the
+// message, then its last; the label holds the whole text and no blank beside it.
+TEST_P(ScrolledMessageBoxTest, ShowsTheStartWhereItOpensAndTheEndByScrolling)
+{
+    const auto& [c, style] = GetParam();
+    const QString shown = QString::fromStdString(c.text).replace("\r\n", "\n").trimmed();
+    const QStringList lines = shown.split('\n');
+    test::Watchdog watchdog(20000);
+    bool looked = false;
+    test::whenModal([&, centred = c.centred](QWidget* modal) {
+        auto* win = qobject_cast<Window*>(modal);
+        ASSERT_NE(win, nullptr);
+        auto* message = win->find<Label>("lblMess");
+        ASSERT_NE(message, nullptr);
+        auto* area = qobject_cast<QAbstractScrollArea*>(message->parentWidget()->parentWidget());
+        ASSERT_NE(area, nullptr) << "the text scrolls";
+        QWidget* view = area->viewport();
+        const QRect inView = view->rect();
+        auto seen = [&](const QRect& inLabel) {
+            return QRect(message->mapTo(view, inLabel.topLeft()), inLabel.size());
+        };
+
+        const QRect first = seen(drawnLine(message, 0));
+        EXPECT_TRUE(inView.contains(seen(firstCharacter(message, drawnLine(message, 0), lines.front()))))
+            << "the first line starts at column " << first.x() << " of a view " << inView.width() << " wide";
+        if (centred) {
+            EXPECT_LE(std::abs(first.center().x() - inView.center().x()), 1)
+                << "the short line stays centred";
+        }
+
+        const QRect all = message->fontMetrics().boundingRect(message->contentsRect(),
+                                                              int(message->alignment()), message->text());
+        EXPECT_GE(all.left(), 0) << "text beyond the label's left edge cannot be reached";
+        EXPECT_LE(all.right(), message->width() - 1)
+            << "text beyond the label's right edge cannot be reached";
+        EXPECT_LE(message->width(), std::max(inView.width(), all.width())) << "the label opens a blank";
+
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        const int last = static_cast<int>(lines.size()) - 1;
+        const QRect end = seen(lastCharacter(message, drawnLine(message, last), lines.back()));
+        EXPECT_TRUE(inView.contains(end)) << "the last character at " << end.x() << "," << end.y()
+                                          << " of a view " << inView.width() << " x " << inView.height();
+        looked = true;
+        QTest::mouseClick(test::findButton(modal, "But1"), Qt::LeftButton);
+    });
+    MSGMY("Curvix-QR", c.text, {}, style);
+    EXPECT_TRUE(looked);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStyle, ScrolledMessageBoxTest,
+                         ::testing::Combine(::testing::ValuesIn(kScrolledCases), ::testing::Values(0, 1, 2)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).what) + "_style" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+struct BarsCase {
+    const char* what;
+    std::string text;
+};
+
+void PrintTo(const BarsCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class MessageBoxScrollBarsTest : public ::testing::TestWithParam<std::tuple<BarsCase, int>>
+{
+};
+
+TEST_P(MessageBoxScrollBarsTest, LieWhollyInsideTheWindow)
+{
+    const auto& [c, style] = GetParam();
+    test::Watchdog watchdog(10000);
+    int bars = 0;
+    test::whenModal([&bars](QWidget* modal) {
+        auto* win = qobject_cast<Window*>(modal);
+        ASSERT_NE(win, nullptr);
+        bars = test::expectScrollBarsInside(win);
+        QTest::mouseClick(test::findButton(modal, "But1"), Qt::LeftButton);
+    });
+    MSGMY("Curvix-QR", c.text, {}, style);
+    EXPECT_GE(bars, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStyle, MessageBoxScrollBarsTest,
+    ::testing::Combine(
+        ::testing::Values(BarsCase{"tall", warningLines(1000)}, BarsCase{"wide", std::string(6000, 'x')},
+                          BarsCase{"tall_and_wide", warningLines(1000) + std::string(6000, 'x')}),
+        ::testing::Values(0, 1, 2)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).what) + "_style" + std::to_string(std::get<1>(info.param));
+    });
 
 // ---- LBLBOX -------------------------------------------------------------------------------
 

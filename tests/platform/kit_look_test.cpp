@@ -252,5 +252,61 @@ TEST(CheckBoxLook, TheCaptionFitsBesideTheClassicBox)
     window->release();
 }
 
+struct ReachCase {
+    const char* what;
+    int boxHeight;
+    int entries;
+    int reach;
+    bool full; // the entries need more than the reach leaves: the list takes all of it
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ComboBoxReachTest : public ::testing::TestWithParam<ReachCase>
+{
+};
+
+// With room below, the box and its dropped list together reach exactly as far as they may, the last
+// entry in part, whatever the box's height; a few entries take only the room they need.
+TEST_P(ComboBoxReachTest, TheBoxAndItsDroppedListReachThatFarDown)
+{
+    const ReachCase& c = GetParam();
+    WindowDefinition s;
+    s.name = "WinReach";
+    s.frame = Frame::None;
+    s.width = 300;
+    s.height = 100;
+    s.font = font("Arial", 10);
+    Window* window = Window::define(s);
+    auto* list = window->add<ComboBox>("cboReach", QRect(10, 10, 200, c.boxHeight));
+    for (int i = 1; i <= c.entries; ++i)
+        list->addItem(QString::number(i));
+    list->setReach(c.reach);
+    window->endDefinition();
+    window->move(0, 0);
+    window->show();
+    list->showPopup();
+    QWidget* popup = list->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+    const int top = list->mapToGlobal(QPoint(0, 0)).y();
+    const QRect dropped = popup->geometry();
+    list->hidePopup();
+    window->release();
+    EXPECT_GE(dropped.top(), top + c.boxHeight - 1) << "the list drops below the box";
+    if (c.full)
+        EXPECT_EQ(dropped.bottom() + 1 - top, c.reach);
+    else
+        EXPECT_LT(dropped.bottom() + 1 - top, c.reach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ComboBoxReachTest,
+                         ::testing::Values(ReachCase{"default_height", 24, 300, 500, true},
+                                           ReachCase{"taller_box", 30, 300, 200, true},
+                                           ReachCase{"few_entries", 24, 3, 500, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 } // namespace
 } // namespace curvix::kit
