@@ -1,5 +1,6 @@
 #include "app/userformulas.h"
 
+#include "platform/os/files.h"
 #include "tests/app/palettefixture.h"
 #include "tests/support/otheruser.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/mount.h>
@@ -654,8 +654,8 @@ TEST_F(FormulaListEditing, AFailedWriteAfterADeletionIsToldAndTheListKeepsTheDel
         EXPECT_EQ(state.AUSERF, Entries{"a"});
         EXPECT_EQ(list->value(), 1);
     });
-    EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF + ": " +
-                                             std::strerror(EACCES)});
+    EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF +
+                                             ": отказано в доступе"});
     EXPECT_EQ(listFile(), QByteArray("a\r\nb"));
 }
 
@@ -701,7 +701,7 @@ TEST_P(FormulaListEdit, WritesTheFileThatTheNextOpeningReads)
     EXPECT_EQ(listFile(), c.written);
     EXPECT_EQ(told, c.failure == 0 ? std::vector<std::string>{}
                                    : std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF +
-                                                              ": " + std::strerror(c.failure)});
+                                                              ": " + os::errorText(c.failure)});
     EXPECT_EQ(nextOpening(), c.nextOpening);
 }
 

@@ -1,11 +1,12 @@
 // The program speaks Russian whatever the user's locale: the texts Qt itself shows in the
-// controls' menus.
+// controls' menus, and the reasons of failed file operations.
 
 #include "platform/kit/choices.h"
 #include "platform/kit/entries.h"
 #include "platform/kit/errorhandler.h"
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
+#include "platform/os/files.h"
 #include "tests/support/child.h"
 #include "tests/support/tempfolder.h"
 
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -204,6 +206,68 @@ TEST(RussianTexts, AMissingTranslationIsNoFailure)
     ASSERT_TRUE(empty.isValid());
     EXPECT_FALSE(kit::installRussianTexts(empty.path()));
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Undo"));
+}
+
+// ---- the reasons of failed file operations --------------------------------------------------
+
+struct ReasonCase {
+    int error;
+    const char* text;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os)
+{
+    *os << "errno " << c.error;
+}
+
+class FileErrorReason : public ::testing::TestWithParam<ReasonCase>
+{
+};
+
+TEST_P(FileErrorReason, IsRussian)
+{
+    EXPECT_EQ(os::errorText(GetParam().error), GetParam().text);
+}
+
+// Every reason the program's file operations give (the calls they make and the numbers they
+// choose themselves), and a number without words of its own.
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FileErrorReason,
+    ::testing::Values(
+        ReasonCase{EACCES, "отказано в доступе"}, ReasonCase{EPERM, "операция не позволена"},
+        ReasonCase{ENOENT, "нет такого файла или папки"}, ReasonCase{EISDIR, "это папка"},
+        ReasonCase{ENOTDIR, "это не папка"}, ReasonCase{ENOSPC, "на диске нет места"},
+        ReasonCase{EDQUOT, "превышена дисковая квота"},
+        ReasonCase{EROFS, "файловая система доступна только для чтения"},
+        ReasonCase{ELOOP, "слишком много символических ссылок подряд"},
+        ReasonCase{ENAMETOOLONG, "слишком длинное имя файла"}, ReasonCase{EEXIST, "файл уже существует"},
+        ReasonCase{EINVAL, "это не обычный файл"}, ReasonCase{EIO, "ошибка ввода-вывода"},
+        ReasonCase{EFBIG, "файл слишком большой"},
+        ReasonCase{EAGAIN, "файл временно недоступен, повторите попытку"},
+        ReasonCase{EBUSY, "файл или устройство занято"},
+        ReasonCase{ETXTBSY, "файл занят запущенной программой"},
+        ReasonCase{EMFILE, "слишком много открытых файлов"},
+        ReasonCase{ENFILE, "слишком много открытых файлов в системе"},
+        ReasonCase{ENOMEM, "недостаточно памяти"}, ReasonCase{ENXIO, "нет такого устройства или адреса"},
+        ReasonCase{ENODEV, "нет такого устройства"}, ReasonCase{EXDEV, "файлы на разных файловых системах"},
+        ReasonCase{EMLINK, "слишком много ссылок на файл"}, ReasonCase{EINTR, "операция прервана"},
+        ReasonCase{EOVERFLOW, "файл слишком большой для этой операции"},
+        ReasonCase{EOPNOTSUPP, "операция не поддерживается"},
+        ReasonCase{ESTALE, "файл на сетевом диске больше недоступен"},
+        ReasonCase{ENOTCONN, "нет соединения с файловой системой"},
+        ReasonCase{ETIMEDOUT, "время ожидания истекло"}, ReasonCase{ENOLCK, "нет свободных блокировок"},
+        ReasonCase{EBADF, "неверный дескриптор файла"}, ReasonCase{EUCLEAN, "файловая система повреждена"},
+        ReasonCase{ENOMEDIUM, "носитель не найден"}, ReasonCase{9999, "ошибка 9999"}));
+
+// Whatever number the system gives, the reason is Russian.
+TEST(FileErrorReasons, NoneIsInEnglish)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int error = 0; error <= 200; ++error) {
+        const QString text = QString::fromStdString(os::errorText(error));
+        EXPECT_FALSE(text.isEmpty()) << error;
+        EXPECT_FALSE(text.contains(latin)) << error << ": " << text.toStdString();
+    }
 }
 
 } // namespace
