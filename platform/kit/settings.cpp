@@ -128,10 +128,10 @@ void watchInsertKey()
 bool installRussianTexts(const QString& folder)
 {
     // Loaded by name, not by the locale: the user's language does not choose the program's.
-    // Held by the application, it goes with it.
     static QPointer<QTranslator> installed;
     if (installed)
         return true;
+    // Held by the application, it goes with it.
     auto* translator = new QTranslator(QCoreApplication::instance());
     const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
     if (!translator->load(QStringLiteral("qtbase_ru"), from) ||
