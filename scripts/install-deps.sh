@@ -8,6 +8,8 @@ packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libmuparser-dev
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # Qt's own Russian texts (qtbase_ru.qm): the edit and scroll bar menus whatever the locale.
+  qt6-translations-l10n
   libgif-dev libsqlite3-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth x11-utils xdotool libx11-dev procps libglib2.0-bin

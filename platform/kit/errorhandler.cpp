@@ -262,6 +262,7 @@ QString describeReceiver(const QObject* receiver)
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     installTerminateHandler();
+    installRussianTexts();
     watchInsertKey();
 }
 

@@ -67,7 +67,8 @@ QString errorBoxText(const ErrorReport& report, ReportForm form);
 void installTerminateHandler();
 
 /// The program's QApplication: every event is dispatched inside a catch that hands an escaping
-/// exception to stopOnError, and the terminate handler is installed.
+/// exception to stopOnError, the terminate handler is installed, and Qt's own texts are Russian
+/// (installRussianTexts).
 class Application : public QApplication
 {
     Q_OBJECT

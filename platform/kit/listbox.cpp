@@ -108,7 +108,10 @@ ListBox::~ListBox() = default;
 
 int ListBox::value() const
 {
-    return currentIndex().row() + 1;
+    // Not the current row: a Ctrl+click or Ctrl+Space takes the selection away and leaves the
+    // current row where it was.
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? 0 : selected.front().row() + 1;
 }
 
 void ListBox::setValue(int n)
@@ -187,6 +190,27 @@ void ListBox::hideEvent(QHideEvent* event)
     if (menu_)
         menu_->close();
     QListView::hideEvent(event);
+}
+
+void ListBox::keepSelectionOffTheEntries(const QMouseEvent* event, const std::function<void()>& handle)
+{
+    // The list view clears the selection when the button goes up on no entry (below the last
+    // one); it stays, so that what the list shows selected stays what its value, its menu and a
+    // double click there name.
+    const int selected = value();
+    handle();
+    if (selected != 0 && value() == 0 && !indexAt(event->position().toPoint()).isValid())
+        setValue(selected);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    keepSelectionOffTheEntries(event, [this, event] { QListView::mousePressEvent(event); });
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    keepSelectionOffTheEntries(event, [this, event] { QListView::mouseReleaseEvent(event); });
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)

@@ -49,10 +49,15 @@ class ListBox : public QListView
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
+    /// Hands the press or release to the list view; one on no entry keeps the selection.
+    void keepSelectionOffTheEntries(const QMouseEvent* event, const std::function<void()>& handle);
+
     ListEntries* entries_;
     QMenu* menu_ = nullptr;
     std::function<void()> doubleClickAction_;

@@ -7,9 +7,11 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QPalette>
 #include <QPointer>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -121,6 +123,24 @@ void watchInsertKey()
         return;
     watcher = new InsertKeyWatcher(qApp);
     qApp->installEventFilter(watcher);
+}
+
+bool installRussianTexts(const QString& folder)
+{
+    // Loaded by name, not by the locale: the user's language does not choose the program's.
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    // Held by the application, it goes with it.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!translator->load(QStringLiteral("qtbase_ru"), from) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 void setEnterMovesFocus(bool on)

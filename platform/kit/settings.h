@@ -13,6 +13,13 @@ namespace curvix::kit
 /// \brief Default title of the kit's stop boxes.
 inline constexpr const char* kStopTitle = "Стоп";
 
+/// \brief Makes the texts that Qt itself shows Russian whatever the user's locale: the edit menus
+/// of the text boxes, the menus of the spinners and the scroll bars, the standard buttons. Loads
+/// Qt's Russian translation from `folder`, Qt's own translations folder when empty. False when it
+/// cannot be loaded: Qt's English texts stay, and the program runs all the same. The kit's
+/// Application calls it at start-up.
+bool installRussianTexts(const QString& folder = {});
+
 /// \brief Turns on or off the rule that Enter in a text entry, a check box, a combo box or a date
 /// or time picker moves the focus to the next control in tab order (spinners and radio groups keep
 /// Enter). Off until start-up turns it on.

@@ -1,8 +1,9 @@
 #include "platform/kit/singleinstance.h"
 
+#include "platform/os/files.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -55,7 +56,7 @@ int privateFolderError(const std::string& path)
 
 std::string problemAt(const std::string& path, int error)
 {
-    return path + ": " + std::strerror(error);
+    return path + ": " + os::errorText(error);
 }
 
 // The folder, made with mode 0700 when missing, when it is private; else why not. An existing

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -387,7 +386,81 @@ int makeFolder(const std::string& folder)
 
 std::string errorText(int error)
 {
-    return std::strerror(error);
+    // The program's own words, whatever language the system's messages are in: every number the
+    // operations above can give back, from their calls or chosen by them (EINVAL for a file that
+    // is no regular file, EAGAIN for one replaced while it was written).
+    switch (error) {
+    case EACCES:
+        return "отказано в доступе";
+    case EPERM:
+        return "операция не позволена";
+    case ENOENT:
+        return "нет такого файла или папки";
+    case EISDIR:
+        return "это папка";
+    case ENOTDIR:
+        return "это не папка";
+    case ENOSPC:
+        return "на диске нет места";
+    case EDQUOT:
+        return "превышена дисковая квота";
+    case EROFS:
+        return "файловая система доступна только для чтения";
+    case ELOOP:
+        return "слишком много символических ссылок подряд";
+    case ENAMETOOLONG:
+        return "слишком длинное имя файла";
+    case EEXIST:
+        return "файл уже существует";
+    case EINVAL:
+        return "это не обычный файл";
+    case EIO:
+        return "ошибка ввода-вывода";
+    case EFBIG:
+        return "файл слишком большой";
+    case EAGAIN:
+        return "файл временно недоступен, повторите попытку";
+    case EBUSY:
+        return "файл или устройство занято";
+    case ETXTBSY:
+        return "файл занят запущенной программой";
+    case EMFILE:
+        return "слишком много открытых файлов";
+    case ENFILE:
+        return "слишком много открытых файлов в системе";
+    case ENOMEM:
+        return "недостаточно памяти";
+    case ENXIO:
+        return "нет такого устройства или адреса";
+    case ENODEV:
+        return "нет такого устройства";
+    case EXDEV:
+        return "файлы на разных файловых системах";
+    case EMLINK:
+        return "слишком много ссылок на файл";
+    case EINTR:
+        return "операция прервана";
+    case EOVERFLOW:
+        return "файл слишком большой для этой операции";
+    case EOPNOTSUPP:
+        return "операция не поддерживается";
+    case ESTALE:
+        return "файл на сетевом диске больше недоступен";
+    case ENOTCONN:
+        return "нет соединения с файловой системой";
+    case ETIMEDOUT:
+        return "время ожидания истекло";
+    case ENOLCK:
+        return "нет свободных блокировок";
+    case EBADF:
+        return "неверный дескриптор файла";
+    case EUCLEAN:
+        return "файловая система повреждена";
+    case ENOMEDIUM:
+        return "носитель не найден";
+    default:
+        return "ошибка " + std::to_string(error);
+    }
 }
 
 } // namespace curvix::os

@@ -83,7 +83,8 @@ struct ReadResult {
 /// system's error; EEXIST when something of that name exists, whatever it is.
 [[nodiscard]] int makeFolder(const std::string& folder);
 
-/// \brief The system's text for an error number of the operations above.
+/// \brief The reason for an error number of the operations above, in Russian whatever the
+/// user's locale, to follow "...: " in a message; "ошибка <number>" for a number without words.
 std::string errorText(int error);
 
 } // namespace curvix::os

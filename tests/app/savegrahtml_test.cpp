@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QImage>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,7 +131,7 @@ struct PlantedFailure {
     /// Plants the obstacle in the output folder; false when this system cannot make it.
     std::function<bool(const fs::path& folder, std::vector<std::string>& mounts)> plant;
     const char* failedFile;
-    int error;
+    const char* reason; ///< as the box words it
 };
 
 void PrintTo(const PlantedFailure& c, std::ostream* out)
@@ -164,7 +162,7 @@ TEST_P(SaveFailure, NamesTheFileThatCouldNotBeSavedAndWhy)
 
     const std::string box = pressSave().toStdString();
     EXPECT_EQ(box, "Не удалось сохранить файл " + state.PATHGRAPH + GetParam().failedFile + ": " +
-                       std::strerror(GetParam().error));
+                       GetParam().reason);
     EXPECT_EQ(box.find("Сохранен!"), std::string::npos);
     if (std::string(GetParam().failedFile) == "Graph.bmp") {
         EXPECT_FALSE(fs::is_regular_file(out / "Graph.html")) << "a page without its picture";
@@ -197,17 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::permissions(f / "Graph.bmp", fs::perms::owner_read);
                            return true;
                        },
-                       "Graph.bmp", EACCES},
+                       "Graph.bmp", "отказано в доступе"},
         PlantedFailure{"folderNamedLikeThePicture",
                        [](const fs::path& f, auto&) { return fs::create_directory(f / "Graph.bmp"); },
-                       "Graph.bmp", EISDIR},
+                       "Graph.bmp", "это папка"},
         PlantedFailure{"folderNamedLikeThePage",
                        [](const fs::path& f, auto&) { return fs::create_directory(f / "Graph.html"); },
-                       "Graph.html", EISDIR},
+                       "Graph.html", "это папка"},
         PlantedFailure{"outputFolderGone", [](const fs::path& f, auto&) { return fs::remove(f); },
-                       "Graph.bmp", ENOENT},
-        PlantedFailure{"fullFileSystem", mountTmpfs, "Graph.bmp", ENOSPC},
-        PlantedFailure{"folderWithoutWriteAccess", mountReadOnly, "Graph.bmp", EROFS}),
+                       "Graph.bmp", "нет такого файла или папки"},
+        PlantedFailure{"fullFileSystem", mountTmpfs, "Graph.bmp", "на диске нет места"},
+        PlantedFailure{"folderWithoutWriteAccess", mountReadOnly, "Graph.bmp",
+                       "файловая система доступна только для чтения"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SaveCommand, KeepsAHostileStemInsideTheFolder)

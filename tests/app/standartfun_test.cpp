@@ -178,6 +178,40 @@ TEST_F(Palette, TheContextMenuOffersItsThreeItemsInOrder)
     });
 }
 
+// Ctrl and a click take the selection away from entry 1: the menu acts on no entry then, as on
+// an empty list; only adding does something, and selects what it added.
+TEST_F(Palette, WithTheSelectionTakenAwayByCtrlOnlyAddingActs)
+{
+    test::Watchdog watchdog;
+    ASSERT_TRUE(writeList("a\r\nb"));
+    bool asked = false;
+    test::whenWindow("WinMsg", [&asked](kit::Window* question) {
+        asked = true;
+        question->close();
+    });
+    openPalette([&](kit::Window* palette) {
+        kit::ListBox* list = test::paletteList(palette);
+        ASSERT_EQ(list->value(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualRect(list->model()->index(0, 0)).center());
+        EXPECT_EQ(list->value(), 0);
+        // A question or a dialog would hold these calls in its loop until it is answered.
+        test::chooseFromContextMenu(list, QString::fromUtf8("Удалить "));
+        test::chooseFromContextMenu(list, QString::fromUtf8("Изменить"));
+        EXPECT_FALSE(asked) << "the delete question named an entry that is not selected";
+        EXPECT_TRUE(answers.requests().empty()) << "the change dialog opened for no entry";
+        EXPECT_EQ(test::entriesOf(*list), (Entries{"a", "b"}));
+        EXPECT_EQ(listFile(), QByteArray("a\r\nb"));
+
+        answers.answer("t");
+        test::chooseFromContextMenu(list, QString::fromUtf8("Добавить"));
+        EXPECT_EQ(test::entriesOf(*list), (Entries{"a", "b", "t"}));
+        EXPECT_EQ(list->value(), 3);
+    });
+    EXPECT_EQ(listFile(), QByteArray("a\r\nb\r\nt"));
+    EXPECT_EQ(state.AUSERF, (Entries{"a", "b", "t"}));
+}
+
 // The close box (or a logout) while the list's menu is open: the menu goes with the palette,
 // STANDARTFUN returns, and the main window takes input again.
 TEST_F(Palette, ClosedWhileItsListsMenuIsOpenTheProgramGoesOn)

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -174,8 +173,8 @@ TEST_F(UserFiles, AnExportFolderNameThatCannotServeIsToldAtStart)
             box->close();
     });
     prepareUserFiles(state);
-    EXPECT_EQ(told, std::vector<std::string>{"Не удалось создать папку " + state.PATHGRAPH + ": " +
-                                             std::strerror(ENOTDIR)});
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Не удалось создать папку " + state.PATHGRAPH + ": это не папка"});
     EXPECT_EQ(readWhole(fs::path(dir.path().toStdString()) / "GRAPH"), "not a folder");
     EXPECT_EQ(readWhole(state.FILEUSERF).size(), 56u) << "the formula list is prepared all the same";
 }
@@ -196,14 +195,14 @@ TEST_F(UserFiles, AProbeThatCouldNotBeMadeIsToldAndTheProgramRuns)
         main->close();
         return true;
     });
-    EXPECT_EQ(runProgram(std::nullopt, false, "/home/u/.cache: Permission denied"), 0);
+    EXPECT_EQ(runProgram(std::nullopt, false, "/home/u/.cache: отказано в доступе"), 0);
     kit::setExecutableFolder({});
     EXPECT_TRUE(mainWindowShown);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].title, QString::fromUtf8("Внимание"));
     EXPECT_EQ(boxes.boxes()[0].text,
               QString::fromUtf8(
-                  "Не удалось проверить, не запущена ли программа уже: /home/u/.cache: Permission denied"));
+                  "Не удалось проверить, не запущена ли программа уже: /home/u/.cache: отказано в доступе"));
 }
 
 TEST(WindowColours, TheLibrarysDialogsTakeTheStatesWindowColours)

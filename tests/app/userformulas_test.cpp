@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/mount.h>
@@ -711,8 +710,8 @@ TEST_F(FormulaListEditing, AFailedWriteAfterADeletionIsToldAndTheListKeepsTheDel
         EXPECT_EQ(state.AUSERF, Entries{"a"});
         EXPECT_EQ(list->value(), 1);
     });
-    EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF + ": " +
-                                             std::strerror(EACCES)});
+    EXPECT_EQ(told, std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF +
+                                             ": отказано в доступе"});
     EXPECT_EQ(listFile(), QByteArray("a\r\nb"));
 }
 
@@ -776,7 +775,7 @@ TEST_P(FormulaListEdit, WritesTheFileThatTheNextOpeningReads)
     EXPECT_EQ(listFile(), c.written);
     EXPECT_EQ(told, c.failure == 0 ? std::vector<std::string>{}
                                    : std::vector<std::string>{"Не удалось сохранить файл " + state.FILEUSERF +
-                                                              ": " + std::strerror(c.failure)});
+                                                              ": " + os::errorText(c.failure)});
     EXPECT_EQ(nextOpening(), c.nextOpening);
 }
 

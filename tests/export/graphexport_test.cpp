@@ -1,6 +1,7 @@
 #include "export/graphexport.h"
 
 #include "formula/cp1251.h"
+#include "platform/os/files.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -234,7 +234,7 @@ TEST_P(GraphExportFailure, NamesTheFileAndWritesNoPageForAMissingPicture)
     const GraphExportResult result = exportWith("Graph", 1);
     EXPECT_EQ(result.outputName, "Graph");
     EXPECT_EQ(result.failedFile, folder().string() + "/" + c.failedFile);
-    EXPECT_EQ(result.failure, std::strerror(c.error));
+    EXPECT_EQ(result.failure, os::errorText(c.error));
     EXPECT_FALSE(result.pageWritten);
     EXPECT_EQ(result.pictureWritten, std::string(c.failedFile) == "Graph.html");
     if (!result.pictureWritten) {
@@ -277,7 +277,7 @@ TEST_F(GraphExport, AMissingFolderGetsNothingWritten)
     EXPECT_FALSE(result.pageWritten);
     EXPECT_EQ(result.pageFile, folder().string() + "/Graph.html");
     EXPECT_EQ(result.failedFile, folder().string() + "/Graph.bmp");
-    EXPECT_EQ(result.failure, std::strerror(ENOENT));
+    EXPECT_EQ(result.failure, "нет такого файла или папки");
     EXPECT_TRUE(test::namesIn(rootPath()).empty());
 }
 
@@ -294,7 +294,7 @@ TEST_F(GraphExport, AWriteStoppedHalfWayIsReportedAndLeavesNoPage)
             const GraphExportResult result = exportWith("Graph", 1);
             const bool reported = !result.pictureWritten && !result.pageWritten &&
                                   result.failedFile == result.pictureFile &&
-                                  result.failure == std::strerror(EFBIG);
+                                  result.failure == os::errorText(EFBIG);
             std::_Exit(reported && test::namesIn(folder()).empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -378,7 +378,7 @@ TEST_P(GraphExportFolder, IsFollowedOnlyWhenItIsTheUsersOwn)
     EXPECT_EQ(result.pageWritten, c.error == 0);
     if (c.error != 0) {
         EXPECT_EQ(result.failedFile, folder().string() + "/Graph.bmp");
-        EXPECT_EQ(result.failure, std::strerror(c.error));
+        EXPECT_EQ(result.failure, os::errorText(c.error));
     }
     const std::set<std::string> written = std::string(c.writtenIn) == "elsewhere"
                                               ? std::set<std::string>{"Graph.bmp", "Graph.html"}

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,6 +19,15 @@ namespace curvix::kit
 {
 namespace
 {
+
+// A case's description as a GoogleTest name: letters and digits kept, the rest "_".
+std::string caseName(const char* what)
+{
+    std::string name;
+    for (const char* p = what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
 
 std::vector<QString> entriesOf(const ListBox& list)
 {
@@ -148,12 +158,87 @@ const EntryCase kEntryCases[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListBoxEntries, ::testing::ValuesIn(kEntryCases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ListBoxEntries, ::testing::ValuesIn(kEntryCases),
+                         [](const auto& info) { return caseName(info.param.what); });
+
+// ---- the selection the user makes ----------------------------------------------------------
+
+// One step of the user's on a shown list: a click on entry n (from 1) with the modifiers, or a
+// key with them.
+struct UserStep {
+    int entry; ///< 0: the key instead; -1: below the last entry
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    Qt::Key key = Qt::Key_unknown;
+};
+
+struct SelectionCase {
+    const char* what;
+    int valueSet; ///< set by the program first; 0 for none
+    std::vector<UserStep> steps;
+    int value;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ListBoxUserSelection : public ::testing::TestWithParam<SelectionCase>
+{
+};
+
+TEST_P(ListBoxUserSelection, TheValueIsTheSelectedEntryOrNone)
+{
+    const SelectionCase& c = GetParam();
+    ListBox list;
+    list.resize(200, 120);
+    list.setEntries({"a", "b", "c"});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setFocus();
+    if (c.valueSet != 0)
+        list.setValue(c.valueSet);
+    for (const UserStep& step : c.steps) {
+        if (step.entry == 0) {
+            QTest::keyClick(&list, step.key, step.modifiers);
+            continue;
+        }
+        const QPoint at = step.entry < 0 ? QPoint(10, list.viewport()->height() - 4)
+                                         : list.visualRect(list.model()->index(step.entry - 1, 0)).center();
+        ASSERT_EQ(list.indexAt(at).row() + 1, std::max(step.entry, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, step.modifiers, at);
+    }
+    EXPECT_EQ(list.value(), c.value);
+    const QModelIndexList selected = list.selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), c.value == 0 ? 0 : 1);
+    if (!selected.isEmpty()) {
+        EXPECT_EQ(selected.front().row() + 1, c.value);
+    }
+}
+
+const SelectionCase kSelectionCases[] = {
+    {"a click selects the entry", 0, {{2}}, 2},
+    {"Ctrl and a click on the selected entry takes the selection away",
+     0,
+     {{2}, {2, Qt::ControlModifier}},
+     0},
+    {"Ctrl and a click on the entry the program selected takes it away", 1, {{1, Qt::ControlModifier}}, 0},
+    {"Ctrl and a click on another entry selects that one", 0, {{2}, {3, Qt::ControlModifier}}, 3},
+    {"a click after the selection was taken away selects again", 0, {{2}, {2, Qt::ControlModifier}, {1}}, 1},
+    {"a click below the entries keeps the selection", 0, {{2}, {-1}}, 2},
+    {"Ctrl and a click below the entries keep it too", 0, {{2}, {-1, Qt::ControlModifier}}, 2},
+    {"Ctrl and Space on the selected entry take the selection away",
+     2,
+     {{0, Qt::ControlModifier, Qt::Key_Space}},
+     0},
+    {"an arrow key after the selection was taken away selects the next entry",
+     0,
+     {{1}, {1, Qt::ControlModifier}, {0, Qt::NoModifier, Qt::Key_Down}},
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ListBoxUserSelection, ::testing::ValuesIn(kSelectionCases),
+                         [](const auto& info) { return caseName(info.param.what); });
 
 // ---- what a line shows ----------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "platform/kit/singleinstance.h"
+#include "platform/os/files.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -227,7 +227,7 @@ TEST(InstanceLock, AnotherUserCanNeitherTakeItFirstNorBlockIt)
     // A home folder that others may write is no place for it: the start says so.
     ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
     Holder open({"as", QString::number(kUser), QString::fromStdString(home)});
-    EXPECT_EQ(open.answer().toStdString(), "unavailable " + home + ": " + std::strerror(EACCES));
+    EXPECT_EQ(open.answer().toStdString(), "unavailable " + home + ": отказано в доступе");
 }
 
 struct FolderCase {
@@ -285,7 +285,7 @@ TEST(InstanceFolder, OnlyAFolderOfThisUsersOwnIsUsed)
                 EXPECT_TRUE(folder.problem.empty());
             } else {
                 EXPECT_EQ(folder.path, "");
-                EXPECT_EQ(folder.problem, home + level + ": " + std::strerror(c.error));
+                EXPECT_EQ(folder.problem, home + level + ": " + os::errorText(c.error));
             }
         }
     }
