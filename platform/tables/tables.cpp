@@ -76,6 +76,7 @@ struct Table {
     sqlite3* db = nullptr;
     std::string lockPath;
     std::vector<FieldDefinition> fields;
+    std::string columns;                  // every column of a record, as a query lists them
     std::optional<sqlite3_int64> current; // empty: past the end
     int lock = -1;                        // the lock file, open only while this holder has the lock
 };
@@ -212,11 +213,12 @@ std::string visibility()
     return hideDeleted() ? " WHERE deleted = 0" : "";
 }
 
-// Moves to the first or last record; false, the position unchanged, when the table cannot be read.
+// Moves to the first or last record, reading it whole; false, the position unchanged, when the
+// table cannot be read.
 bool moveToEnd(Table& table, bool last)
 {
-    Statement query(table.db, "SELECT rowid FROM records" + visibility() + " ORDER BY rowid" +
-                                  (last ? " DESC" : "") + " LIMIT 1");
+    Statement query(table.db, "SELECT rowid, " + table.columns + " FROM records" + visibility() +
+                                  " ORDER BY rowid" + (last ? " DESC" : "") + " LIMIT 1");
     const int rc = query.step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return false;
@@ -235,12 +237,12 @@ bool allowedFields(const std::vector<FieldDefinition>& fields)
     });
 }
 
-// The whole file's pages are sound: a table damaged anywhere, also on the way to its last record,
-// is not opened.
-bool soundPages(sqlite3* db)
+std::string columnList(const std::vector<FieldDefinition>& fields)
 {
-    Statement check(db, "PRAGMA quick_check");
-    return check.step() == SQLITE_ROW && check.text(0) == "ok" && check.step() == SQLITE_DONE;
+    std::string columns = "deleted";
+    for (const FieldDefinition& f : fields)
+        columns += ", " + column(f.name);
+    return columns;
 }
 
 // The field definitions as stored, when every one is what createTable accepts and the records
@@ -263,10 +265,7 @@ std::optional<std::vector<FieldDefinition>> readFields(sqlite3* db)
     }
     if (rc != SQLITE_DONE || !allowedFields(fields))
         return std::nullopt;
-    std::string columns = "deleted";
-    for (const FieldDefinition& f : fields)
-        columns += ", " + column(f.name);
-    if (!Statement(db, "SELECT " + columns + " FROM records LIMIT 0").valid())
+    if (!Statement(db, "SELECT " + columnList(fields) + " FROM records LIMIT 0").valid())
         return std::nullopt;
     return fields;
 }
@@ -329,15 +328,16 @@ bool openTable(const std::string& path, std::string_view alias)
     // Table locks are the lock file's; SQLite's own locks are only ever held for one statement, so
     // waiting a moment for another's write to end is no wait for a table lock.
     sqlite3_busy_timeout(table.db, 2000);
-    std::optional<std::vector<FieldDefinition>> fields;
-    if (soundPages(table.db))
-        fields = readFields(table.db);
+    std::optional<std::vector<FieldDefinition>> fields = readFields(table.db);
     if (!fields) {
         sqlite3_close(table.db);
         return false;
     }
     table.fields = std::move(*fields);
-    if (!moveToEnd(table, false)) {
+    table.columns = columnList(table.fields);
+    // Both ends, read whole, in a time that does not grow with the table: a write cut short leaves
+    // its damage at the end, and what lies between is checked when it is read.
+    if (!moveToEnd(table, true) || !moveToEnd(table, false)) {
         sqlite3_close(table.db);
         return false;
     }

@@ -8,6 +8,8 @@
 // is kept: every record is committed to the file when it is added. A table locked by one holder can
 // still be opened and read by others.
 // A table path is a file name: never a link, never one of the database library's special names.
+// Opening reads the table's field definitions and its first and last records, whatever it holds;
+// every later read and write checks what the file gives, so damage is refused where it is met.
 
 #include <optional>
 #include <stdexcept>
@@ -41,8 +43,9 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
 
 /// \brief Opens the table file under the alias (a table already open under it is closed first),
 /// positioned on its first record; false when the path is no regular file (a link is not
-/// followed), or the file is not a sound table: damaged pages, field definitions that
-/// createTable would refuse, or records lacking a field's column.
+/// followed), or the file is not a sound table: field definitions that createTable would refuse,
+/// records lacking a field's column, or a damaged page on the way to them or to the first or
+/// last record.
 bool openTable(const std::string& path, std::string_view alias);
 /// \brief Closes the table open under the alias, giving up its lock.
 void closeTable(std::string_view alias);

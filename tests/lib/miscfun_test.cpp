@@ -378,7 +378,7 @@ class DamagedTableTest : public TableFixture
 
 struct Damage {
     const char* what;
-    enum Where { FromStart, BeforeEnd, HalfWay } where;
+    enum Where { FromStart, BeforeEnd } where;
     qint64 offset; ///< the first page from the start, or the pages before the end it starts
     qint64 count;
     bool cut = false; ///< the pages are cut off the end instead of overwritten
@@ -399,10 +399,7 @@ TEST_P(DamagedIdOnLastTest, HandsOutNoNumber)
     if (d.cut) {
         cutOff(d.count);
     } else {
-        const qint64 first = d.where == Damage::FromStart   ? d.offset
-                             : d.where == Damage::BeforeEnd ? pages - d.offset
-                                                            : pages / 2;
-        noise(first, d.count);
+        noise(d.where == Damage::FromStart ? d.offset : pages - d.offset, d.count);
     }
     EXPECT_FALSE(tables::openTable(file(), "t")) << "a damaged table is not opened";
     tables::setDeletedHidden(false);
@@ -416,9 +413,26 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedIdOnLastTest,
                                            Damage{"the last two pages cut off", Damage::BeforeEnd, 0, 2,
                                                   true},
                                            Damage{"noise in the second page", Damage::FromStart, 2, 1},
-                                           Damage{"noise in the third page", Damage::FromStart, 3, 1},
-                                           Damage{"noise in a page half way", Damage::HalfWay, 0, 1}),
+                                           Damage{"noise in the third page", Damage::FromStart, 3, 1}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Opening reads the ends of a table, not every page between them; a damaged page is refused where
+// a read meets it.
+TEST_F(DamagedTableTest, DamageHalfWayIsRefusedWhereAReadMeetsIt)
+{
+    rewrite(file(), "UPDATE records SET deleted = 1 WHERE rowid > 100");
+    noise(pages / 2, 1);
+    ASSERT_EQ(execute(file(), "SELECT count(*) FROM records"), SQLITE_CORRUPT) << "a read of every record";
+
+    tables::setDeletedHidden(false);
+    ASSERT_TRUE(tables::openTable(file(), "t")) << "both ends can be read";
+    EXPECT_EQ(tables::field("t", "ID_"), "00001");
+    tables::setDeletedHidden(true);
+    EXPECT_FALSE(tables::goBottom("t")) << "the way back to the last record shown runs through the damage";
+    EXPECT_EQ(tables::field("t", "ID_"), "00001") << "the position stays";
+    // The last record, deleted or not, reads soundly past the damage, and its number is the last.
+    EXPECT_EQ(IDONLAST("t", 5), "03001");
+}
 
 TEST_F(TableFixture, IdOnLastOfATableItCannotReadFromTellsTheCaller)
 {

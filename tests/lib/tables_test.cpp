@@ -35,19 +35,6 @@ CURVIX_CHILD(addUnderLock)
 
 class TableLayer : public test::TableFiles
 {
-  protected:
-    // Runs SQL on the table file behind the layer's back, as a damaged or planted file would be.
-    void rewrite(const std::string& file, const std::string& sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        char* message = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-        const std::string text = message ? message : "";
-        sqlite3_free(message);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << text;
-    }
 };
 
 // ---- what is added under a lock stays -----------------------------------------------------
