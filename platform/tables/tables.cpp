@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -10,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace curvix::tables
@@ -105,12 +108,24 @@ bool exec(sqlite3* db, const std::string& sql)
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Called while another connection holds SQLite's lock of the file. The layer's connections hold it
+// for one statement, so that is another's write being committed (or another program's
+// transaction): a read or a write waits for it to end, however long that takes. Which writer may
+// go ahead is the table lock's to decide, asked for without waiting; a time limit here would
+// refuse writes that no holder's lock stands against.
+int waitForOtherWrite(void*, int count)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 10));
+    return 1;
+}
+
 // Opens the file as an existing database, following no link; nullptr on failure.
 sqlite3* openDatabase(const std::string& file)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
             SQLITE_OK ||
+        sqlite3_busy_handler(db, waitForOtherWrite, nullptr) != SQLITE_OK ||
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK ||
         !exec(db, "PRAGMA synchronous=FULL")) {
@@ -179,11 +194,14 @@ class WriteAdmission
     explicit WriteAdmission(const Table& table)
     {
         if (table.lock >= 0) {
-            admitted_ = true;
-            return;
+            outcome_ = Outcome::Done;
+        } else {
+            shared_ = openLockFile(table.lockPath);
+            if (shared_ >= 0)
+                outcome_ = ::flock(shared_, LOCK_SH | LOCK_NB) == 0 ? Outcome::Done
+                           : errno == EWOULDBLOCK                   ? Outcome::Locked
+                                                                    : Outcome::Failed;
         }
-        shared_ = openLockFile(table.lockPath);
-        admitted_ = shared_ >= 0 && ::flock(shared_, LOCK_SH | LOCK_NB) == 0;
     }
     ~WriteAdmission()
     {
@@ -192,11 +210,12 @@ class WriteAdmission
     }
     WriteAdmission(const WriteAdmission&) = delete;
     WriteAdmission& operator=(const WriteAdmission&) = delete;
-    bool admitted() const { return admitted_; }
+    /// Done when the write may go ahead, else why not.
+    Outcome outcome() const { return outcome_; }
 
   private:
     int shared_ = -1;
-    bool admitted_ = false;
+    Outcome outcome_ = Outcome::Failed;
 };
 
 const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
@@ -325,9 +344,6 @@ bool openTable(const std::string& path, std::string_view alias)
     table.db = openDatabase(*file);
     if (!table.db)
         return false;
-    // Table locks are the lock file's; SQLite's own locks are only ever held for one statement, so
-    // waiting a moment for another's write to end is no wait for a table lock.
-    sqlite3_busy_timeout(table.db, 2000);
     std::optional<std::vector<FieldDefinition>> fields = readFields(table.db);
     if (!fields) {
         sqlite3_close(table.db);
@@ -367,62 +383,65 @@ bool isOpen(std::string_view alias)
     return find(alias) != nullptr;
 }
 
-bool appendRecord(std::string_view alias, const std::vector<std::pair<std::string, std::string>>& values)
+Outcome appendRecord(std::string_view alias, const std::vector<std::pair<std::string, std::string>>& values)
 {
     Table* table = find(alias);
     if (!table)
-        return false;
+        return Outcome::Failed;
     std::string names = "deleted";
     std::string marks = "0";
     for (const auto& [name, value] : values) {
         if (!fieldDefinition(*table, name))
-            return false;
+            return Outcome::Failed;
         names += ", " + column(name);
         marks += ", ?";
     }
     const WriteAdmission admission(*table);
-    if (!admission.admitted())
-        return false;
+    if (admission.outcome() != Outcome::Done)
+        return admission.outcome();
     Statement insert(table->db, "INSERT INTO records(" + names + ") VALUES(" + marks + ")");
     for (std::size_t i = 0; i < values.size(); ++i)
         insert.bindText(static_cast<int>(i + 1), values[i].second);
-    if (insert.step() != SQLITE_DONE)
-        return false;
+    const int rc = insert.step();
+    if (rc != SQLITE_DONE)
+        return Outcome::Failed;
     table->current = sqlite3_last_insert_rowid(table->db);
-    return true;
+    return Outcome::Done;
 }
 
-bool deleteRecord(std::string_view alias)
+Outcome deleteRecord(std::string_view alias)
 {
     Table* table = find(alias);
     if (!table || !table->current)
-        return false;
+        return Outcome::Failed;
     const WriteAdmission admission(*table);
-    if (!admission.admitted())
-        return false;
+    if (admission.outcome() != Outcome::Done)
+        return admission.outcome();
     Statement update(table->db, "UPDATE records SET deleted = 1 WHERE rowid = ?");
     update.bindInt(1, *table->current);
-    return update.step() == SQLITE_DONE;
+    const int rc = update.step();
+    return rc == SQLITE_DONE ? Outcome::Done : Outcome::Failed;
 }
 
-bool lockTable(std::string_view alias)
+Outcome lockTable(std::string_view alias)
 {
     Table* table = find(alias);
     if (!table)
-        return false;
+        return Outcome::Failed;
     if (table->lock >= 0)
-        return true;
+        return Outcome::Done;
     // An exclusive lock of the lock file's own open description: another process, or another
     // opening of the same table here, is refused, and the system frees it when this process ends.
     const int fd = openLockFile(table->lockPath);
     if (fd < 0)
-        return false;
+        return Outcome::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return error == EWOULDBLOCK ? Outcome::Locked : Outcome::Failed;
     }
     table->lock = fd;
-    return true;
+    return Outcome::Done;
 }
 
 bool isLocked(std::string_view alias)

@@ -171,7 +171,7 @@ TEST(CreateId, TheCurrentTimeGivesTheFormat)
 // Holds the lock of the table file argv[1] until its standard input ends.
 CURVIX_CHILD(holdTableLock)
 {
-    if (argc < 2 || !tables::openTable(argv[1], "held") || !tables::lockTable("held"))
+    if (argc < 2 || !tables::openTable(argv[1], "held") || tables::lockTable("held") != tables::Outcome::Done)
         return 2;
     std::cout << "locked" << std::endl;
     std::string line;
@@ -242,10 +242,10 @@ TEST_F(TableFixture, FreeTablesAreLockedAndStayLockedAgainstOthers)
     EXPECT_TRUE(tables::isLocked("b"));
     // The same file opened again is another holder: it is refused while the locks stay.
     ASSERT_TRUE(tables::openTable(path("a"), "second"));
-    EXPECT_FALSE(tables::lockTable("second"));
+    EXPECT_EQ(tables::lockTable("second"), tables::Outcome::Locked);
     tables::unlockAll();
     EXPECT_FALSE(tables::isLocked("a"));
-    EXPECT_TRUE(tables::lockTable("second"));
+    EXPECT_EQ(tables::lockTable("second"), tables::Outcome::Done);
 }
 
 TEST_F(TableFixture, ALockHeldByAnotherProcessMeansFiveWaitsThenTheBoxAndNoLockHeld)
@@ -253,7 +253,7 @@ TEST_F(TableFixture, ALockHeldByAnotherProcessMeansFiveWaitsThenTheBoxAndNoLockH
     openNew("a");
     openNew("b");
     openNew("outside");
-    ASSERT_TRUE(tables::lockTable("outside"));
+    ASSERT_EQ(tables::lockTable("outside"), tables::Outcome::Done);
     holdInAnotherProcess("b");
 
     std::vector<std::string> events;
@@ -305,9 +305,9 @@ TEST_P(IdOnLastTest, GivesTheNextNumberInTheWidth)
     const IdOnLastCase& c = GetParam();
     openNew("t");
     for (const char* id : c.ids)
-        ASSERT_TRUE(tables::appendRecord("t", {{"ID_", id}, {"NAME", "x"}}));
+        ASSERT_EQ(tables::appendRecord("t", {{"ID_", id}, {"NAME", "x"}}), tables::Outcome::Done);
     if (c.lastDeleted) {
-        ASSERT_TRUE(tables::deleteRecord("t"));
+        ASSERT_EQ(tables::deleteRecord("t"), tables::Outcome::Done);
     }
     tables::setDeletedHidden(true);
     EXPECT_EQ(IDONLAST("t", c.width), c.next);
@@ -339,7 +339,7 @@ class DamagedTableTest : public TableFixture
         for (int i = 1; i <= kRecords; ++i) {
             char id[8];
             std::snprintf(id, sizeof id, "%05d", i);
-            ASSERT_TRUE(tables::appendRecord("t", {{"ID_", id}, {"NAME", "record"}}));
+            ASSERT_EQ(tables::appendRecord("t", {{"ID_", id}, {"NAME", "record"}}), tables::Outcome::Done);
         }
         ASSERT_EQ(IDONLAST("t", 5), "03001") << "sound before the damage";
         tables::closeAll();
@@ -438,7 +438,7 @@ TEST_F(TableFixture, IdOnLastOfATableItCannotReadFromTellsTheCaller)
 {
     ASSERT_TRUE(tables::createTable(path("noid"), {{"NAME", 20}}));
     ASSERT_TRUE(tables::openTable(path("noid"), "noid"));
-    ASSERT_TRUE(tables::appendRecord("noid", {{"NAME", "x"}}));
+    ASSERT_EQ(tables::appendRecord("noid", {{"NAME", "x"}}), tables::Outcome::Done);
     for (const char* alias : {"noid", "never-opened"}) {
         tables::setDeletedHidden(false);
         try {

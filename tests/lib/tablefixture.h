@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the tests on table files: a folder of their own, no table left open and deleted
-// records shown again after each test, a second process of this test program that works on the
-// same files and reports by lines on its output, and SQL run on a table file behind the layer's
+// records shown again after each test, other processes of this test program that work on the
+// same files and report by lines on their output, and SQL run on a table file behind the layer's
 // back.
 
 #include "platform/tables/tables.h"
@@ -13,9 +13,31 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
+
+namespace curvix::tables
+{
+
+inline void PrintTo(Outcome outcome, std::ostream* os)
+{
+    switch (outcome) {
+    case Outcome::Done:
+        *os << "Done";
+        return;
+    case Outcome::Locked:
+        *os << "Locked";
+        return;
+    case Outcome::Failed:
+        *os << "Failed";
+        return;
+    }
+    *os << "Outcome " << static_cast<int>(outcome);
+}
+
+} // namespace curvix::tables
 
 namespace curvix::test
 {
@@ -48,11 +70,14 @@ class TableFiles : public ::testing::Test
         ASSERT_TRUE(test::startChild(child, name, arguments));
     }
     /// Waits for the child's next line, which must be `expected`.
-    void awaitLine(const QByteArray& expected)
+    void awaitLine(const std::string& expected) { ASSERT_EQ(nextLine(child), expected); }
+    /// The next line of another process's output, waiting for it; "" when it says nothing in time.
+    static std::string nextLine(QProcess& process, int timeoutMilliseconds = 10000)
     {
-        while (!child.canReadLine())
-            ASSERT_TRUE(child.waitForReadyRead(10000)) << "the other process said nothing";
-        ASSERT_EQ(child.readLine().trimmed(), expected);
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(timeoutMilliseconds))
+                return {};
+        return process.readLine().trimmed().toStdString();
     }
 
     /// Runs SQL on the table file behind the layer's back, as a damaged or planted file would be,
