@@ -77,6 +77,9 @@ class Statement
 
 struct Table {
     sqlite3* db = nullptr;
+    std::string file; // the name it was opened by, its folders' links resolved
+    dev_t device = 0; // the file's identity when it was opened
+    ino_t inode = 0;
     std::string lockPath;
     std::vector<FieldDefinition> fields;
     std::string columns;                  // every column of a record, as a query lists them
@@ -186,14 +189,28 @@ int openLockFile(const std::string& lockPath)
     return fd;
 }
 
+// Whether the name the table was opened by still names its file, and is that file's only name.
+// The lock file is found beside the name: by a second name, or by a name the file was moved to,
+// a holder would meet a lock file of its own and be granted the table beside this one.
+bool soleName(const Table& table)
+{
+    struct stat st {
+    };
+    return ::lstat(table.file.c_str(), &st) == 0 && st.st_dev == table.device && st.st_ino == table.inode &&
+           st.st_nlink == 1;
+}
+
 // Lets a write through when this holder has the lock, or while no other holder has it: a shared
-// lock held for the write keeps others from being granted the table half way.
+// lock held for the write keeps others from being granted the table half way. Either way only
+// while the table keeps its one name.
 class WriteAdmission
 {
   public:
     explicit WriteAdmission(const Table& table)
     {
-        if (table.lock >= 0) {
+        if (!soleName(table)) {
+            outcome_ = Outcome::OtherNames;
+        } else if (table.lock >= 0) {
             outcome_ = Outcome::Done;
         } else {
             shared_ = openLockFile(table.lockPath);
@@ -338,6 +355,9 @@ bool openTable(const std::string& path, std::string_view alias)
     if (!file || ::lstat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     Table table;
+    table.file = *file;
+    table.device = st.st_dev;
+    table.inode = st.st_ino;
     // Beside the table, whose name has its folders' links resolved: every way of reaching the
     // folder meets the same lock.
     table.lockPath = *file + "-lock";
@@ -430,6 +450,8 @@ Outcome lockTable(std::string_view alias)
         return Outcome::Failed;
     if (table->lock >= 0)
         return Outcome::Done;
+    if (!soleName(*table))
+        return Outcome::OtherNames;
     // An exclusive lock of the lock file's own open description: another process, or another
     // opening of the same table here, is refused, and the system frees it when this process ends.
     const int fd = openLockFile(table->lockPath);

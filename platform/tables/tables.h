@@ -8,6 +8,8 @@
 // is kept: every record is committed to the file when it is added. A write that meets another's
 // commit waits for it to end. A table locked by one holder can still be opened and read by others.
 // A table path is a file name: never a link, never one of the database library's special names.
+// Its file must keep that one name to be locked or written: a lock beside each of two names
+// would let two holders in at once.
 // Opening reads the table's field definitions and its first and last records, whatever it holds;
 // every later read and write checks what the file gives, so damage is refused where it is met.
 
@@ -43,10 +45,12 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
 
 /// What became of a request to lock a table or to write to it.
 enum class Outcome {
-    Done,   ///< the lock is held, or the write is committed to the file
-    Locked, ///< refused, nothing written: another holder has the table locked
-    Failed, ///< nothing written: the table is not open, a field is unknown, there is no current
-            ///< record, or the file refused the write (damaged, full, an error of the medium)
+    Done,       ///< the lock is held, or the write is committed to the file
+    Locked,     ///< refused, nothing written: another holder has the table locked
+    OtherNames, ///< refused, nothing written: the table's file has a name besides the one it was
+                ///< opened by, or that name names it no more
+    Failed,     ///< nothing written: the table is not open, a field is unknown, there is no current
+                ///< record, or the file refused the write (damaged, full, an error of the medium)
 };
 
 /// \brief Opens the table file under the alias (a table already open under it is closed first),

@@ -30,6 +30,9 @@ inline void PrintTo(Outcome outcome, std::ostream* os)
     case Outcome::Locked:
         *os << "Locked";
         return;
+    case Outcome::OtherNames:
+        *os << "OtherNames";
+        return;
     case Outcome::Failed:
         *os << "Failed";
         return;

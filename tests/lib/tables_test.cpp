@@ -168,6 +168,61 @@ TEST_F(TableLayer, WritesWithNoLockTakenWaitForACommitThatTakesLongAndAllStay)
     EXPECT_EQ(sortedNames(file), expected) << "every record written is there, once";
 }
 
+// ---- a table file with a second name ---------------------------------------------------------
+
+// Opens the table file argv[1], asks for its lock and reports the outcome; then for each line on
+// its input adds argv[3] records named argv[2] and a number, counting on, and reports how they
+// came out; ends with its input.
+CURVIX_CHILD(lockThenAppend)
+{
+    if (argc < 4 || !tables::openTable(argv[1], "t"))
+        return 2;
+    std::cout << "lock ";
+    tables::PrintTo(tables::lockTable("t"), &std::cout);
+    std::cout << std::endl;
+    const int count = std::atoi(argv[3]);
+    std::string line;
+    for (int first = 1; std::getline(std::cin, line); first += count)
+        std::cout << appendNamed(argv[2], first, count) << std::endl;
+    return 0;
+}
+
+TEST_F(TableLayer, AFileWithASecondNameIsNeitherLockedNorWrittenWhileItHasOne)
+{
+    const std::string first = path("a.db");
+    const std::string second = path("b.db");
+    ASSERT_TRUE(tables::createTable(first, {{"ID_", 3}, {"NAME", 20}}));
+    const auto args = [](const std::string& file, const char* name) {
+        return QStringList{QString::fromStdString(file), QString::fromLatin1(name), QStringLiteral("300")};
+    };
+    startChild("lockThenAppend", args(first, "a"));
+    awaitLine("lock Done");
+    ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+    QProcess other;
+    ASSERT_TRUE(test::startChild(other, "lockThenAppend", args(second, "b")));
+    EXPECT_EQ(nextLine(other), "lock OtherNames") << "the table opens by its second name, for reading";
+
+    // Both write at once: the lock beside one name would not keep out a holder by the other.
+    child.write("go\n");
+    other.write("go\n");
+    EXPECT_EQ(nextLine(child, 120000), "OtherNames 300");
+    EXPECT_EQ(nextLine(other, 120000), "OtherNames 300");
+
+    // With one name again the file is the holder's; the name that went names nothing.
+    ASSERT_EQ(::unlink(second.c_str()), 0);
+    child.write("go\n");
+    other.write("go\n");
+    EXPECT_EQ(nextLine(child, 120000), "Done 300");
+    EXPECT_EQ(nextLine(other, 120000), "OtherNames 300");
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(sortedNames(first), [] {
+        std::vector<std::string> names = namesFrom("a", 301, 600);
+        std::sort(names.begin(), names.end());
+        return names;
+    }()) << "what was written is there, nothing else";
+}
+
 // ---- what is added under a lock stays -----------------------------------------------------
 
 struct HolderEnd {
