@@ -122,10 +122,12 @@ int waitForOtherWrite(void*, int count)
     return 1;
 }
 
-// Opens the file as an existing database, following no link; nullptr on failure.
+// Opens the file as an existing database, following no link; read-only where this user may not
+// write it. nullptr on failure.
 sqlite3* openDatabase(const std::string& file)
 {
     sqlite3* db = nullptr;
+    // SQLite opens a file it may not write for reading instead.
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
             SQLITE_OK ||
         sqlite3_busy_handler(db, waitForOtherWrite, nullptr) != SQLITE_OK ||
@@ -171,19 +173,30 @@ std::optional<std::string> fileName(const std::string& path)
     return error ? absolute.string() : (folder / absolute.filename()).string();
 }
 
+// What the want of a permission comes to: this user cannot write the table where it lies.
+Outcome refusalFor(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS ? Outcome::ReadOnly : Outcome::Failed;
+}
+
 // Opens the lock file without following a link; read-only where this user may not write it, as a
-// lock needs no more. -1 when it cannot be had or is no regular file.
-int openLockFile(const std::string& lockPath)
+// lock needs no more. -1 when it cannot be had or is no regular file, with the reason in `refusal`.
+int openLockFile(const std::string& lockPath, Outcome& refusal)
 {
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int creation = errno;
     if (fd < 0)
         fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A lock file that is missing is one the folder would not take.
+        refusal = refusalFor(errno == ENOENT ? creation : errno);
         return -1;
+    }
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        refusal = Outcome::Failed;
         return -1;
     }
     return fd;
@@ -208,12 +221,14 @@ class WriteAdmission
   public:
     explicit WriteAdmission(const Table& table)
     {
-        if (!soleName(table)) {
+        if (sqlite3_db_readonly(table.db, "main") == 1) {
+            outcome_ = Outcome::ReadOnly;
+        } else if (!soleName(table)) {
             outcome_ = Outcome::OtherNames;
         } else if (table.lock >= 0) {
             outcome_ = Outcome::Done;
         } else {
-            shared_ = openLockFile(table.lockPath);
+            shared_ = openLockFile(table.lockPath, outcome_);
             if (shared_ >= 0)
                 outcome_ = ::flock(shared_, LOCK_SH | LOCK_NB) == 0 ? Outcome::Done
                            : errno == EWOULDBLOCK                   ? Outcome::Locked
@@ -234,6 +249,16 @@ class WriteAdmission
     int shared_ = -1;
     Outcome outcome_ = Outcome::Failed;
 };
+
+// What a write that SQLite did not commit comes to. Refused for want of a permission where the
+// table lies, as when the folder will not take the journal of a file that could be written, or
+// else failed.
+Outcome failedWrite(sqlite3* db, int rc)
+{
+    if ((rc & 0xFF) == SQLITE_READONLY)
+        return Outcome::ReadOnly;
+    return (rc & 0xFF) == SQLITE_CANTOPEN ? refusalFor(sqlite3_system_errno(db)) : Outcome::Failed;
+}
 
 const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
 {
@@ -323,8 +348,10 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
         return false;
     ::close(made);
     sqlite3* db = openDatabase(*file);
-    // Write-ahead logging lets others read a table while one holder has it locked.
-    bool ok = db && exec(db, "PRAGMA journal_mode=WAL") && exec(db, "BEGIN") &&
+    // SQLite's rollback journal, not its write-ahead log: that needs side files beside the table
+    // even to read it, which a folder that this user may not write (a read-only medium, a shared
+    // folder) cannot take.
+    bool ok = db && exec(db, "BEGIN") &&
               exec(db, "CREATE TABLE fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, width INTEGER "
                        "NOT NULL)") &&
               exec(db, "CREATE TABLE records(deleted INTEGER NOT NULL DEFAULT 0" + columns + ")");
@@ -340,8 +367,7 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
     if (!ok) {
         std::error_code error;
         std::filesystem::remove(*file, error);
-        std::filesystem::remove(*file + "-wal", error);
-        std::filesystem::remove(*file + "-shm", error);
+        std::filesystem::remove(*file + "-journal", error);
     }
     return ok;
 }
@@ -424,7 +450,7 @@ Outcome appendRecord(std::string_view alias, const std::vector<std::pair<std::st
         insert.bindText(static_cast<int>(i + 1), values[i].second);
     const int rc = insert.step();
     if (rc != SQLITE_DONE)
-        return Outcome::Failed;
+        return failedWrite(table->db, rc);
     table->current = sqlite3_last_insert_rowid(table->db);
     return Outcome::Done;
 }
@@ -440,7 +466,7 @@ Outcome deleteRecord(std::string_view alias)
     Statement update(table->db, "UPDATE records SET deleted = 1 WHERE rowid = ?");
     update.bindInt(1, *table->current);
     const int rc = update.step();
-    return rc == SQLITE_DONE ? Outcome::Done : Outcome::Failed;
+    return rc == SQLITE_DONE ? Outcome::Done : failedWrite(table->db, rc);
 }
 
 Outcome lockTable(std::string_view alias)
@@ -454,9 +480,10 @@ Outcome lockTable(std::string_view alias)
         return Outcome::OtherNames;
     // An exclusive lock of the lock file's own open description: another process, or another
     // opening of the same table here, is refused, and the system frees it when this process ends.
-    const int fd = openLockFile(table->lockPath);
+    Outcome refusal = Outcome::Failed;
+    const int fd = openLockFile(table->lockPath, refusal);
     if (fd < 0)
-        return Outcome::Failed;
+        return refusal;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);

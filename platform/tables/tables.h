@@ -6,7 +6,8 @@
 // or its holder ends, however it ends (it is the system's lock of the file "<table>-lock" beside the
 // table, which stays there). A lock decides who may write, never whether what was written
 // is kept: every record is committed to the file when it is added. A write that meets another's
-// commit waits for it to end. A table locked by one holder can still be opened and read by others.
+// commit waits for it to end. A table locked by one holder can still be opened and read by others,
+// and so can a table that this user cannot write where it lies.
 // A table path is a file name: never a link, never one of the database library's special names.
 // Its file must keep that one name to be locked or written: a lock beside each of two names
 // would let two holders in at once.
@@ -49,15 +50,17 @@ enum class Outcome {
     Locked,     ///< refused, nothing written: another holder has the table locked
     OtherNames, ///< refused, nothing written: the table's file has a name besides the one it was
                 ///< opened by, or that name names it no more
+    ReadOnly,   ///< refused, nothing written: this user cannot write the table where it lies (a
+                ///< read-only medium, a file or folder of another user's)
     Failed,     ///< nothing written: the table is not open, a field is unknown, there is no current
                 ///< record, or the file refused the write (damaged, full, an error of the medium)
 };
 
 /// \brief Opens the table file under the alias (a table already open under it is closed first),
-/// positioned on its first record; false when the path is no regular file (a link is not
-/// followed), or the file is not a sound table: field definitions that createTable would refuse,
-/// records lacking a field's column, or a damaged page on the way to them or to the first or
-/// last record.
+/// positioned on its first record; also a file this user may only read. False when the path is no
+/// regular file (a link is not followed), or the file is not a sound table: field definitions that
+/// createTable would refuse, records lacking a field's column, or a damaged page on the way to
+/// them or to the first or last record.
 bool openTable(const std::string& path, std::string_view alias);
 /// \brief Closes the table open under the alias, giving up its lock.
 void closeTable(std::string_view alias);

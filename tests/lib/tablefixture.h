@@ -33,6 +33,9 @@ inline void PrintTo(Outcome outcome, std::ostream* os)
     case Outcome::OtherNames:
         *os << "OtherNames";
         return;
+    case Outcome::ReadOnly:
+        *os << "ReadOnly";
+        return;
     case Outcome::Failed:
         *os << "Failed";
         return;

@@ -1,6 +1,8 @@
 #include "platform/tables/tables.h"
 #include "tests/lib/tablefixture.h"
 #include "tests/support/child.h"
+#include "tests/support/otheruser.h"
+#include "tests/support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +15,11 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -222,6 +226,88 @@ TEST_F(TableLayer, AFileWithASecondNameIsNeitherLockedNorWrittenWhileItHasOne)
         return names;
     }()) << "what was written is there, nothing else";
 }
+
+// ---- a table where this user may not write ---------------------------------------------------
+
+// What a user meets at a table of one record ("017", "kept") that it may only read: it opens and
+// reads, and each write is refused as read-only. 0 when so, else the step that went otherwise
+// (10 or 20 and the outcome for the writes).
+int visitReadOnly(const std::string& file)
+{
+    if (!tables::openTable(file, "t"))
+        return 1;
+    if (tables::field("t", "ID_") != "017")
+        return 2;
+    if (!tables::goBottom("t") || tables::field("t", "NAME") != "kept")
+        return 3;
+    if (const Outcome added = tables::appendRecord("t", {{"ID_", "018"}}); added != Outcome::ReadOnly)
+        return 10 + static_cast<int>(added);
+    if (const Outcome deleted = tables::deleteRecord("t"); deleted != Outcome::ReadOnly)
+        return 20 + static_cast<int>(deleted);
+    tables::closeAll();
+    return 0;
+}
+
+struct ReadOnlyPlace {
+    const char* what;
+    mode_t fileMode;
+    bool fileSystem; ///< a read-only mount, visited by root; else a folder of root's, by another user
+};
+
+void PrintTo(const ReadOnlyPlace& p, std::ostream* os)
+{
+    *os << p.what;
+}
+
+class ReadOnlyPlaces : public TableLayer, public ::testing::WithParamInterface<ReadOnlyPlace>
+{
+  protected:
+    void TearDown() override
+    {
+        TableLayer::TearDown();
+        if (mounted)
+            ::umount2(place().c_str(), MNT_DETACH);
+    }
+    std::string place() const { return path("place"); }
+    bool mounted = false;
+};
+
+TEST_P(ReadOnlyPlaces, ATableClosedCleanlyThereOpensForReadingAndRefusesWrites)
+{
+    constexpr uid_t kReader = 43210;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user and a mount need root";
+    const ReadOnlyPlace& p = GetParam();
+    ASSERT_TRUE(test::openToOthers(folder));
+    ASSERT_EQ(::mkdir(place().c_str(), 0755), 0);
+    if (p.fileSystem) {
+        ASSERT_EQ(::mount("tmpfs", place().c_str(), "tmpfs", 0, "size=1m"), 0);
+        mounted = true;
+    }
+    const std::string file = place() + "/ledger";
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
+    ASSERT_TRUE(tables::openTable(file, "t"));
+    ASSERT_EQ(tables::appendRecord("t", {{"ID_", "017"}, {"NAME", "kept"}}), Outcome::Done);
+    tables::closeAll();
+    ASSERT_EQ(::chmod(file.c_str(), p.fileMode), 0);
+    if (p.fileSystem)
+        ASSERT_EQ(::mount(nullptr, place().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    else
+        ASSERT_EQ(::chmod(place().c_str(), 0555), 0);
+
+    EXPECT_EQ(p.fileSystem ? visitReadOnly(file) : test::runAs(kReader, [&] { return visitReadOnly(file); }),
+              0);
+    EXPECT_EQ(query(file, "SELECT \"f_id_\" || deleted FROM records"), std::vector<std::string>{"0170"})
+        << "nothing changed";
+    EXPECT_EQ(test::namesIn(place()), (std::set<std::string>{"ledger", "ledger-lock"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ReadOnlyPlaces,
+    ::testing::Values(ReadOnlyPlace{"a folder of another user's, the table theirs too", 0644, false},
+                      ReadOnlyPlace{"a folder of another user's, the table open to all", 0666, false},
+                      ReadOnlyPlace{"a file system mounted read-only", 0644, true}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- what is added under a lock stays -----------------------------------------------------
 
