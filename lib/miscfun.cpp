@@ -100,7 +100,7 @@ bool LOCKTABLE(const std::vector<std::string>& aliases, int attempts, const Lock
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         bool result = true;
         for (const std::string& alias : aliases) {
-            if (!tables::lockTable(alias)) {
+            if (tables::lockTable(alias) != tables::Outcome::Done) {
                 result = false;
                 tables::unlockAll();
                 break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -10,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace curvix::tables
@@ -74,8 +77,12 @@ class Statement
 
 struct Table {
     sqlite3* db = nullptr;
+    std::string file; // the name it was opened by, its folders' links resolved
+    dev_t device = 0; // the file's identity when it was opened
+    ino_t inode = 0;
     std::string lockPath;
     std::vector<FieldDefinition> fields;
+    std::string columns;                  // every column of a record, as a query lists them
     std::optional<sqlite3_int64> current; // empty: past the end
     int lock = -1;                        // the lock file, open only while this holder has the lock
 };
@@ -104,12 +111,26 @@ bool exec(sqlite3* db, const std::string& sql)
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Opens the file as an existing database, following no link; nullptr on failure.
+// Called while another connection holds SQLite's lock of the file. The layer's connections hold it
+// for one statement, so that is another's write being committed (or another program's
+// transaction): a read or a write waits for it to end, however long that takes. Which writer may
+// go ahead is the table lock's to decide, asked for without waiting; a time limit here would
+// refuse writes that no holder's lock stands against.
+int waitForOtherWrite(void*, int count)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 10));
+    return 1;
+}
+
+// Opens the file as an existing database, following no link; read-only where this user may not
+// write it. nullptr on failure.
 sqlite3* openDatabase(const std::string& file)
 {
     sqlite3* db = nullptr;
+    // SQLite opens a file it may not write for reading instead.
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
             SQLITE_OK ||
+        sqlite3_busy_handler(db, waitForOtherWrite, nullptr) != SQLITE_OK ||
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK ||
         !exec(db, "PRAGMA synchronous=FULL")) {
@@ -152,37 +173,67 @@ std::optional<std::string> fileName(const std::string& path)
     return error ? absolute.string() : (folder / absolute.filename()).string();
 }
 
+// What the want of a permission comes to: this user cannot write the table where it lies.
+Outcome refusalFor(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS ? Outcome::ReadOnly : Outcome::Failed;
+}
+
 // Opens the lock file without following a link; read-only where this user may not write it, as a
-// lock needs no more. -1 when it cannot be had or is no regular file.
-int openLockFile(const std::string& lockPath)
+// lock needs no more. -1 when it cannot be had or is no regular file, with the reason in `refusal`.
+int openLockFile(const std::string& lockPath, Outcome& refusal)
 {
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int creation = errno;
     if (fd < 0)
         fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A lock file that is missing is one the folder would not take.
+        refusal = refusalFor(errno == ENOENT ? creation : errno);
         return -1;
+    }
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        refusal = Outcome::Failed;
         return -1;
     }
     return fd;
 }
 
+// Whether the name the table was opened by still names its file, and is that file's only name.
+// The lock file is found beside the name: by a second name, or by a name the file was moved to,
+// a holder would meet a lock file of its own and be granted the table beside this one.
+bool soleName(const Table& table)
+{
+    struct stat st {
+    };
+    return ::lstat(table.file.c_str(), &st) == 0 && st.st_dev == table.device && st.st_ino == table.inode &&
+           st.st_nlink == 1;
+}
+
 // Lets a write through when this holder has the lock, or while no other holder has it: a shared
-// lock held for the write keeps others from being granted the table half way.
+// lock held for the write keeps others from being granted the table half way. Either way only
+// while the table keeps its one name.
 class WriteAdmission
 {
   public:
     explicit WriteAdmission(const Table& table)
     {
-        if (table.lock >= 0) {
-            admitted_ = true;
-            return;
+        if (sqlite3_db_readonly(table.db, "main") == 1) {
+            outcome_ = Outcome::ReadOnly;
+        } else if (!soleName(table)) {
+            outcome_ = Outcome::OtherNames;
+        } else if (table.lock >= 0) {
+            outcome_ = Outcome::Done;
+        } else {
+            shared_ = openLockFile(table.lockPath, outcome_);
+            if (shared_ >= 0)
+                outcome_ = ::flock(shared_, LOCK_SH | LOCK_NB) == 0 ? Outcome::Done
+                           : errno == EWOULDBLOCK                   ? Outcome::Locked
+                                                                    : Outcome::Failed;
         }
-        shared_ = openLockFile(table.lockPath);
-        admitted_ = shared_ >= 0 && ::flock(shared_, LOCK_SH | LOCK_NB) == 0;
     }
     ~WriteAdmission()
     {
@@ -191,12 +242,23 @@ class WriteAdmission
     }
     WriteAdmission(const WriteAdmission&) = delete;
     WriteAdmission& operator=(const WriteAdmission&) = delete;
-    bool admitted() const { return admitted_; }
+    /// Done when the write may go ahead, else why not.
+    Outcome outcome() const { return outcome_; }
 
   private:
     int shared_ = -1;
-    bool admitted_ = false;
+    Outcome outcome_ = Outcome::Failed;
 };
+
+// What a write that SQLite did not commit comes to. Refused for want of a permission where the
+// table lies, as when the folder will not take the journal of a file that could be written, or
+// else failed.
+Outcome failedWrite(sqlite3* db, int rc)
+{
+    if ((rc & 0xFF) == SQLITE_READONLY)
+        return Outcome::ReadOnly;
+    return (rc & 0xFF) == SQLITE_CANTOPEN ? refusalFor(sqlite3_system_errno(db)) : Outcome::Failed;
+}
 
 const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
 {
@@ -212,11 +274,12 @@ std::string visibility()
     return hideDeleted() ? " WHERE deleted = 0" : "";
 }
 
-// Moves to the first or last record; false, the position unchanged, when the table cannot be read.
+// Moves to the first or last record, reading it whole; false, the position unchanged, when the
+// table cannot be read.
 bool moveToEnd(Table& table, bool last)
 {
-    Statement query(table.db, "SELECT rowid FROM records" + visibility() + " ORDER BY rowid" +
-                                  (last ? " DESC" : "") + " LIMIT 1");
+    Statement query(table.db, "SELECT rowid, " + table.columns + " FROM records" + visibility() +
+                                  " ORDER BY rowid" + (last ? " DESC" : "") + " LIMIT 1");
     const int rc = query.step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return false;
@@ -235,12 +298,12 @@ bool allowedFields(const std::vector<FieldDefinition>& fields)
     });
 }
 
-// The whole file's pages are sound: a table damaged anywhere, also on the way to its last record,
-// is not opened.
-bool soundPages(sqlite3* db)
+std::string columnList(const std::vector<FieldDefinition>& fields)
 {
-    Statement check(db, "PRAGMA quick_check");
-    return check.step() == SQLITE_ROW && check.text(0) == "ok" && check.step() == SQLITE_DONE;
+    std::string columns = "deleted";
+    for (const FieldDefinition& f : fields)
+        columns += ", " + column(f.name);
+    return columns;
 }
 
 // The field definitions as stored, when every one is what createTable accepts and the records
@@ -263,10 +326,7 @@ std::optional<std::vector<FieldDefinition>> readFields(sqlite3* db)
     }
     if (rc != SQLITE_DONE || !allowedFields(fields))
         return std::nullopt;
-    std::string columns = "deleted";
-    for (const FieldDefinition& f : fields)
-        columns += ", " + column(f.name);
-    if (!Statement(db, "SELECT " + columns + " FROM records LIMIT 0").valid())
+    if (!Statement(db, "SELECT " + columnList(fields) + " FROM records LIMIT 0").valid())
         return std::nullopt;
     return fields;
 }
@@ -288,8 +348,10 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
         return false;
     ::close(made);
     sqlite3* db = openDatabase(*file);
-    // Write-ahead logging lets others read a table while one holder has it locked.
-    bool ok = db && exec(db, "PRAGMA journal_mode=WAL") && exec(db, "BEGIN") &&
+    // SQLite's rollback journal, not its write-ahead log: that needs side files beside the table
+    // even to read it, which a folder that this user may not write (a read-only medium, a shared
+    // folder) cannot take.
+    bool ok = db && exec(db, "BEGIN") &&
               exec(db, "CREATE TABLE fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, width INTEGER "
                        "NOT NULL)") &&
               exec(db, "CREATE TABLE records(deleted INTEGER NOT NULL DEFAULT 0" + columns + ")");
@@ -305,8 +367,7 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
     if (!ok) {
         std::error_code error;
         std::filesystem::remove(*file, error);
-        std::filesystem::remove(*file + "-wal", error);
-        std::filesystem::remove(*file + "-shm", error);
+        std::filesystem::remove(*file + "-journal", error);
     }
     return ok;
 }
@@ -320,24 +381,25 @@ bool openTable(const std::string& path, std::string_view alias)
     if (!file || ::lstat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     Table table;
+    table.file = *file;
+    table.device = st.st_dev;
+    table.inode = st.st_ino;
     // Beside the table, whose name has its folders' links resolved: every way of reaching the
     // folder meets the same lock.
     table.lockPath = *file + "-lock";
     table.db = openDatabase(*file);
     if (!table.db)
         return false;
-    // Table locks are the lock file's; SQLite's own locks are only ever held for one statement, so
-    // waiting a moment for another's write to end is no wait for a table lock.
-    sqlite3_busy_timeout(table.db, 2000);
-    std::optional<std::vector<FieldDefinition>> fields;
-    if (soundPages(table.db))
-        fields = readFields(table.db);
+    std::optional<std::vector<FieldDefinition>> fields = readFields(table.db);
     if (!fields) {
         sqlite3_close(table.db);
         return false;
     }
     table.fields = std::move(*fields);
-    if (!moveToEnd(table, false)) {
+    table.columns = columnList(table.fields);
+    // Both ends, read whole, in a time that does not grow with the table: a write cut short leaves
+    // its damage at the end, and what lies between is checked when it is read.
+    if (!moveToEnd(table, true) || !moveToEnd(table, false)) {
         sqlite3_close(table.db);
         return false;
     }
@@ -367,62 +429,68 @@ bool isOpen(std::string_view alias)
     return find(alias) != nullptr;
 }
 
-bool appendRecord(std::string_view alias, const std::vector<std::pair<std::string, std::string>>& values)
+Outcome appendRecord(std::string_view alias, const std::vector<std::pair<std::string, std::string>>& values)
 {
     Table* table = find(alias);
     if (!table)
-        return false;
+        return Outcome::Failed;
     std::string names = "deleted";
     std::string marks = "0";
     for (const auto& [name, value] : values) {
         if (!fieldDefinition(*table, name))
-            return false;
+            return Outcome::Failed;
         names += ", " + column(name);
         marks += ", ?";
     }
     const WriteAdmission admission(*table);
-    if (!admission.admitted())
-        return false;
+    if (admission.outcome() != Outcome::Done)
+        return admission.outcome();
     Statement insert(table->db, "INSERT INTO records(" + names + ") VALUES(" + marks + ")");
     for (std::size_t i = 0; i < values.size(); ++i)
         insert.bindText(static_cast<int>(i + 1), values[i].second);
-    if (insert.step() != SQLITE_DONE)
-        return false;
+    const int rc = insert.step();
+    if (rc != SQLITE_DONE)
+        return failedWrite(table->db, rc);
     table->current = sqlite3_last_insert_rowid(table->db);
-    return true;
+    return Outcome::Done;
 }
 
-bool deleteRecord(std::string_view alias)
+Outcome deleteRecord(std::string_view alias)
 {
     Table* table = find(alias);
     if (!table || !table->current)
-        return false;
+        return Outcome::Failed;
     const WriteAdmission admission(*table);
-    if (!admission.admitted())
-        return false;
+    if (admission.outcome() != Outcome::Done)
+        return admission.outcome();
     Statement update(table->db, "UPDATE records SET deleted = 1 WHERE rowid = ?");
     update.bindInt(1, *table->current);
-    return update.step() == SQLITE_DONE;
+    const int rc = update.step();
+    return rc == SQLITE_DONE ? Outcome::Done : failedWrite(table->db, rc);
 }
 
-bool lockTable(std::string_view alias)
+Outcome lockTable(std::string_view alias)
 {
     Table* table = find(alias);
     if (!table)
-        return false;
+        return Outcome::Failed;
     if (table->lock >= 0)
-        return true;
+        return Outcome::Done;
+    if (!soleName(*table))
+        return Outcome::OtherNames;
     // An exclusive lock of the lock file's own open description: another process, or another
     // opening of the same table here, is refused, and the system frees it when this process ends.
-    const int fd = openLockFile(table->lockPath);
+    Outcome refusal = Outcome::Failed;
+    const int fd = openLockFile(table->lockPath, refusal);
     if (fd < 0)
-        return false;
+        return refusal;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return error == EWOULDBLOCK ? Outcome::Locked : Outcome::Failed;
     }
     table->lock = fd;
-    return true;
+    return Outcome::Done;
 }
 
 bool isLocked(std::string_view alias)

@@ -171,7 +171,7 @@ TEST(CreateId, TheCurrentTimeGivesTheFormat)
 // Holds the lock of the table file argv[1] until its standard input ends.
 CURVIX_CHILD(holdTableLock)
 {
-    if (argc < 2 || !tables::openTable(argv[1], "held") || !tables::lockTable("held"))
+    if (argc < 2 || !tables::openTable(argv[1], "held") || tables::lockTable("held") != tables::Outcome::Done)
         return 2;
     std::cout << "locked" << std::endl;
     std::string line;
@@ -242,10 +242,10 @@ TEST_F(TableFixture, FreeTablesAreLockedAndStayLockedAgainstOthers)
     EXPECT_TRUE(tables::isLocked("b"));
     // The same file opened again is another holder: it is refused while the locks stay.
     ASSERT_TRUE(tables::openTable(path("a"), "second"));
-    EXPECT_FALSE(tables::lockTable("second"));
+    EXPECT_EQ(tables::lockTable("second"), tables::Outcome::Locked);
     tables::unlockAll();
     EXPECT_FALSE(tables::isLocked("a"));
-    EXPECT_TRUE(tables::lockTable("second"));
+    EXPECT_EQ(tables::lockTable("second"), tables::Outcome::Done);
 }
 
 TEST_F(TableFixture, ALockHeldByAnotherProcessMeansFiveWaitsThenTheBoxAndNoLockHeld)
@@ -253,7 +253,7 @@ TEST_F(TableFixture, ALockHeldByAnotherProcessMeansFiveWaitsThenTheBoxAndNoLockH
     openNew("a");
     openNew("b");
     openNew("outside");
-    ASSERT_TRUE(tables::lockTable("outside"));
+    ASSERT_EQ(tables::lockTable("outside"), tables::Outcome::Done);
     holdInAnotherProcess("b");
 
     std::vector<std::string> events;
@@ -305,9 +305,9 @@ TEST_P(IdOnLastTest, GivesTheNextNumberInTheWidth)
     const IdOnLastCase& c = GetParam();
     openNew("t");
     for (const char* id : c.ids)
-        ASSERT_TRUE(tables::appendRecord("t", {{"ID_", id}, {"NAME", "x"}}));
+        ASSERT_EQ(tables::appendRecord("t", {{"ID_", id}, {"NAME", "x"}}), tables::Outcome::Done);
     if (c.lastDeleted) {
-        ASSERT_TRUE(tables::deleteRecord("t"));
+        ASSERT_EQ(tables::deleteRecord("t"), tables::Outcome::Done);
     }
     tables::setDeletedHidden(true);
     EXPECT_EQ(IDONLAST("t", c.width), c.next);
@@ -339,7 +339,7 @@ class DamagedTableTest : public TableFixture
         for (int i = 1; i <= kRecords; ++i) {
             char id[8];
             std::snprintf(id, sizeof id, "%05d", i);
-            ASSERT_TRUE(tables::appendRecord("t", {{"ID_", id}, {"NAME", "record"}}));
+            ASSERT_EQ(tables::appendRecord("t", {{"ID_", id}, {"NAME", "record"}}), tables::Outcome::Done);
         }
         ASSERT_EQ(IDONLAST("t", 5), "03001") << "sound before the damage";
         tables::closeAll();
@@ -378,7 +378,7 @@ class DamagedTableTest : public TableFixture
 
 struct Damage {
     const char* what;
-    enum Where { FromStart, BeforeEnd, HalfWay } where;
+    enum Where { FromStart, BeforeEnd } where;
     qint64 offset; ///< the first page from the start, or the pages before the end it starts
     qint64 count;
     bool cut = false; ///< the pages are cut off the end instead of overwritten
@@ -399,10 +399,7 @@ TEST_P(DamagedIdOnLastTest, HandsOutNoNumber)
     if (d.cut) {
         cutOff(d.count);
     } else {
-        const qint64 first = d.where == Damage::FromStart   ? d.offset
-                             : d.where == Damage::BeforeEnd ? pages - d.offset
-                                                            : pages / 2;
-        noise(first, d.count);
+        noise(d.where == Damage::FromStart ? d.offset : pages - d.offset, d.count);
     }
     EXPECT_FALSE(tables::openTable(file(), "t")) << "a damaged table is not opened";
     tables::setDeletedHidden(false);
@@ -416,15 +413,32 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedIdOnLastTest,
                                            Damage{"the last two pages cut off", Damage::BeforeEnd, 0, 2,
                                                   true},
                                            Damage{"noise in the second page", Damage::FromStart, 2, 1},
-                                           Damage{"noise in the third page", Damage::FromStart, 3, 1},
-                                           Damage{"noise in a page half way", Damage::HalfWay, 0, 1}),
+                                           Damage{"noise in the third page", Damage::FromStart, 3, 1}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Opening reads the ends of a table, not every page between them; a damaged page is refused where
+// a read meets it.
+TEST_F(DamagedTableTest, DamageHalfWayIsRefusedWhereAReadMeetsIt)
+{
+    rewrite(file(), "UPDATE records SET deleted = 1 WHERE rowid > 100");
+    noise(pages / 2, 1);
+    ASSERT_EQ(execute(file(), "SELECT count(*) FROM records"), SQLITE_CORRUPT) << "a read of every record";
+
+    tables::setDeletedHidden(false);
+    ASSERT_TRUE(tables::openTable(file(), "t")) << "both ends can be read";
+    EXPECT_EQ(tables::field("t", "ID_"), "00001");
+    tables::setDeletedHidden(true);
+    EXPECT_FALSE(tables::goBottom("t")) << "the way back to the last record shown runs through the damage";
+    EXPECT_EQ(tables::field("t", "ID_"), "00001") << "the position stays";
+    // The last record, deleted or not, reads soundly past the damage, and its number is the last.
+    EXPECT_EQ(IDONLAST("t", 5), "03001");
+}
 
 TEST_F(TableFixture, IdOnLastOfATableItCannotReadFromTellsTheCaller)
 {
     ASSERT_TRUE(tables::createTable(path("noid"), {{"NAME", 20}}));
     ASSERT_TRUE(tables::openTable(path("noid"), "noid"));
-    ASSERT_TRUE(tables::appendRecord("noid", {{"NAME", "x"}}));
+    ASSERT_EQ(tables::appendRecord("noid", {{"NAME", "x"}}), tables::Outcome::Done);
     for (const char* alias : {"noid", "never-opened"}) {
         tables::setDeletedHidden(false);
         try {

@@ -1,29 +1,43 @@
 #include "platform/tables/tables.h"
 #include "tests/lib/tablefixture.h"
 #include "tests/support/child.h"
+#include "tests/support/otheruser.h"
+#include "tests/support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <set>
 #include <sqlite3.h>
+#include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace curvix
 {
 namespace
 {
 
+using tables::Outcome;
+
 // Opens the table file argv[1], locks it, adds one record and reports it; then ends the way argv[2]
 // asks: "return" from its main with the lock and the table still open, "wait" until it is killed.
 CURVIX_CHILD(addUnderLock)
 {
-    if (argc < 3 || !tables::openTable(argv[1], "mine") || !tables::lockTable("mine") ||
-        !tables::appendRecord("mine", {{"ID_", "017"}, {"NAME", "kept"}}))
+    if (argc < 3 || !tables::openTable(argv[1], "mine") || tables::lockTable("mine") != Outcome::Done ||
+        tables::appendRecord("mine", {{"ID_", "017"}, {"NAME", "kept"}}) != Outcome::Done)
         return 2;
     std::cout << "added" << std::endl;
     if (std::string(argv[2]) == "return")
@@ -36,19 +50,264 @@ CURVIX_CHILD(addUnderLock)
 class TableLayer : public test::TableFiles
 {
   protected:
-    // Runs SQL on the table file behind the layer's back, as a damaged or planted file would be.
-    void rewrite(const std::string& file, const std::string& sql)
+    // The NAME of every record of the table file, in the order of the texts.
+    static std::vector<std::string> sortedNames(const std::string& file)
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        char* message = nullptr;
-        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-        const std::string text = message ? message : "";
-        sqlite3_free(message);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << text;
+        std::vector<std::string> names = query(file, "SELECT \"f_name\" FROM records");
+        std::sort(names.begin(), names.end());
+        return names;
     }
 };
+
+// How a run of writes came out, as one line: each outcome met and how often, "Done 300".
+std::string tally(const std::map<Outcome, int>& outcomes)
+{
+    std::ostringstream line;
+    for (const auto& [outcome, count] : outcomes) {
+        if (line.tellp() > 0)
+            line << ' ';
+        tables::PrintTo(outcome, &line);
+        line << ' ' << count;
+    }
+    return line.str();
+}
+
+// Adds `count` records named `name` and a number, from `first` on; how they came out.
+std::string appendNamed(const std::string& name, int first, int count)
+{
+    std::map<Outcome, int> outcomes;
+    for (int i = first; i < first + count; ++i)
+        ++outcomes[tables::appendRecord("t", {{"NAME", name + "-" + std::to_string(i)}})];
+    return tally(outcomes);
+}
+
+// The names "<name>-<first>" to "<name>-<last>".
+std::vector<std::string> namesFrom(const std::string& name, int first, int last)
+{
+    std::vector<std::string> names;
+    for (int i = first; i <= last; ++i)
+        names.push_back(name + "-" + std::to_string(i));
+    return names;
+}
+
+// ---- what a write that comes to nothing says -------------------------------------------------
+
+TEST_F(TableLayer, AWriteThatComesToNothingSaysWhy)
+{
+    const std::string file = path("t");
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}}));
+    ASSERT_TRUE(tables::openTable(file, "t"));
+    EXPECT_EQ(tables::appendRecord("nowhere", {{"ID_", "001"}}), Outcome::Failed) << "a table not open";
+    EXPECT_EQ(tables::appendRecord("t", {{"PRICE", "1"}}), Outcome::Failed) << "a field the table lacks";
+    EXPECT_EQ(tables::deleteRecord("t"), Outcome::Failed) << "no current record";
+    EXPECT_EQ(tables::lockTable("nowhere"), Outcome::Failed) << "a table not open";
+    ASSERT_TRUE(tables::openTable(file, "holder"));
+    ASSERT_EQ(tables::lockTable("holder"), Outcome::Done);
+    EXPECT_EQ(tables::appendRecord("t", {{"ID_", "001"}}), Outcome::Locked);
+    EXPECT_EQ(tables::lockTable("t"), Outcome::Locked);
+    EXPECT_EQ(query(file, "SELECT count(*) FROM records"), std::vector<std::string>{"0"});
+}
+
+// ---- writes that meet another writer's commit -------------------------------------------------
+
+// Holds SQLite's own write lock of the table file argv[1] for argv[2] milliseconds in an open
+// transaction that adds the record "slow", as a commit on a slow disk would; says "holding" once
+// it has the lock.
+CURVIX_CHILD(slowCommit)
+{
+    sqlite3* db = nullptr;
+    if (argc < 3 || sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_busy_timeout(db, 60000) != SQLITE_OK ||
+        sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO records(\"f_name\") VALUES('slow')", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        return 2;
+    std::cout << "holding" << std::endl;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+    const bool committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return committed ? 0 : 3;
+}
+
+// Opens the table file argv[1] and adds argv[3] records named argv[2] and a number, asking for no
+// lock; reports how they came out.
+CURVIX_CHILD(appendMany)
+{
+    if (argc < 4 || !tables::openTable(argv[1], "t"))
+        return 2;
+    std::cout << appendNamed(argv[2], 1, std::atoi(argv[3])) << std::endl;
+    return 0;
+}
+
+TEST_F(TableLayer, WritesWithNoLockTakenWaitForACommitThatTakesLongAndAllStay)
+{
+    constexpr int kWriters = 4;
+    constexpr int kRecords = 300;
+    const std::string file = path("t");
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
+    // Longer than any fixed wait the writers might give up after.
+    startChild("slowCommit", {QString::fromStdString(file), QStringLiteral("3000")});
+    awaitLine("holding");
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 1; w <= kWriters; ++w) {
+        writers.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(test::startChild(
+            *writers.back(), "appendMany",
+            {QString::fromStdString(file), QStringLiteral("w%1").arg(w), QString::number(kRecords)}));
+    }
+    for (int w = 1; w <= kWriters; ++w) {
+        QProcess& writer = *writers[static_cast<std::size_t>(w - 1)];
+        EXPECT_EQ(nextLine(writer, 120000), "Done " + std::to_string(kRecords)) << "writer " << w;
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        EXPECT_EQ(writer.exitCode(), 0);
+    }
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitCode(), 0) << "the slow commit went through";
+
+    std::vector<std::string> expected{"slow"};
+    for (int w = 1; w <= kWriters; ++w)
+        for (const std::string& name : namesFrom("w" + std::to_string(w), 1, kRecords))
+            expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sortedNames(file), expected) << "every record written is there, once";
+}
+
+// ---- a table file with a second name ---------------------------------------------------------
+
+// Opens the table file argv[1], asks for its lock and reports the outcome; then for each line on
+// its input adds argv[3] records named argv[2] and a number, counting on, and reports how they
+// came out; ends with its input.
+CURVIX_CHILD(lockThenAppend)
+{
+    if (argc < 4 || !tables::openTable(argv[1], "t"))
+        return 2;
+    std::cout << "lock ";
+    tables::PrintTo(tables::lockTable("t"), &std::cout);
+    std::cout << std::endl;
+    const int count = std::atoi(argv[3]);
+    std::string line;
+    for (int first = 1; std::getline(std::cin, line); first += count)
+        std::cout << appendNamed(argv[2], first, count) << std::endl;
+    return 0;
+}
+
+TEST_F(TableLayer, AFileWithASecondNameIsNeitherLockedNorWrittenWhileItHasOne)
+{
+    const std::string first = path("a.db");
+    const std::string second = path("b.db");
+    ASSERT_TRUE(tables::createTable(first, {{"ID_", 3}, {"NAME", 20}}));
+    const auto args = [](const std::string& file, const char* name) {
+        return QStringList{QString::fromStdString(file), QString::fromLatin1(name), QStringLiteral("300")};
+    };
+    startChild("lockThenAppend", args(first, "a"));
+    awaitLine("lock Done");
+    ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+    QProcess other;
+    ASSERT_TRUE(test::startChild(other, "lockThenAppend", args(second, "b")));
+    EXPECT_EQ(nextLine(other), "lock OtherNames") << "the table opens by its second name, for reading";
+
+    // Both write at once: the lock beside one name would not keep out a holder by the other.
+    child.write("go\n");
+    other.write("go\n");
+    EXPECT_EQ(nextLine(child, 120000), "OtherNames 300");
+    EXPECT_EQ(nextLine(other, 120000), "OtherNames 300");
+
+    // With one name again the file is the holder's; the name that went names nothing.
+    ASSERT_EQ(::unlink(second.c_str()), 0);
+    child.write("go\n");
+    other.write("go\n");
+    EXPECT_EQ(nextLine(child, 120000), "Done 300");
+    EXPECT_EQ(nextLine(other, 120000), "OtherNames 300");
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(sortedNames(first), [] {
+        std::vector<std::string> names = namesFrom("a", 301, 600);
+        std::sort(names.begin(), names.end());
+        return names;
+    }()) << "what was written is there, nothing else";
+}
+
+// ---- a table where this user may not write ---------------------------------------------------
+
+// What a user meets at a table of one record ("017", "kept") that it may only read: it opens and
+// reads, and each write is refused as read-only. 0 when so, else the step that went otherwise
+// (10 or 20 and the outcome for the writes).
+int visitReadOnly(const std::string& file)
+{
+    if (!tables::openTable(file, "t"))
+        return 1;
+    if (tables::field("t", "ID_") != "017")
+        return 2;
+    if (!tables::goBottom("t") || tables::field("t", "NAME") != "kept")
+        return 3;
+    if (const Outcome added = tables::appendRecord("t", {{"ID_", "018"}}); added != Outcome::ReadOnly)
+        return 10 + static_cast<int>(added);
+    if (const Outcome deleted = tables::deleteRecord("t"); deleted != Outcome::ReadOnly)
+        return 20 + static_cast<int>(deleted);
+    tables::closeAll();
+    return 0;
+}
+
+struct ReadOnlyPlace {
+    const char* what;
+    mode_t fileMode;
+    bool fileSystem; ///< a read-only mount, visited by root; else a folder of root's, by another user
+};
+
+void PrintTo(const ReadOnlyPlace& p, std::ostream* os)
+{
+    *os << p.what;
+}
+
+class ReadOnlyPlaces : public TableLayer, public ::testing::WithParamInterface<ReadOnlyPlace>
+{
+  protected:
+    void TearDown() override
+    {
+        TableLayer::TearDown();
+        if (mounted)
+            ::umount2(place().c_str(), MNT_DETACH);
+    }
+    std::string place() const { return path("place"); }
+    bool mounted = false;
+};
+
+TEST_P(ReadOnlyPlaces, ATableClosedCleanlyThereOpensForReadingAndRefusesWrites)
+{
+    constexpr uid_t kReader = 43210;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user and a mount need root";
+    const ReadOnlyPlace& p = GetParam();
+    ASSERT_TRUE(test::openToOthers(folder));
+    ASSERT_EQ(::mkdir(place().c_str(), 0755), 0);
+    if (p.fileSystem) {
+        ASSERT_EQ(::mount("tmpfs", place().c_str(), "tmpfs", 0, "size=1m"), 0);
+        mounted = true;
+    }
+    const std::string file = place() + "/ledger";
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
+    ASSERT_TRUE(tables::openTable(file, "t"));
+    ASSERT_EQ(tables::appendRecord("t", {{"ID_", "017"}, {"NAME", "kept"}}), Outcome::Done);
+    tables::closeAll();
+    ASSERT_EQ(::chmod(file.c_str(), p.fileMode), 0);
+    if (p.fileSystem)
+        ASSERT_EQ(::mount(nullptr, place().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    else
+        ASSERT_EQ(::chmod(place().c_str(), 0555), 0);
+
+    EXPECT_EQ(p.fileSystem ? visitReadOnly(file) : test::runAs(kReader, [&] { return visitReadOnly(file); }),
+              0);
+    EXPECT_EQ(query(file, "SELECT \"f_id_\" || deleted FROM records"), std::vector<std::string>{"0170"})
+        << "nothing changed";
+    EXPECT_EQ(test::namesIn(place()), (std::set<std::string>{"ledger", "ledger-lock"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ReadOnlyPlaces,
+    ::testing::Values(ReadOnlyPlace{"a folder of another user's, the table theirs too", 0644, false},
+                      ReadOnlyPlace{"a folder of another user's, the table open to all", 0666, false},
+                      ReadOnlyPlace{"a file system mounted read-only", 0644, true}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- what is added under a lock stays -----------------------------------------------------
 
@@ -75,8 +334,8 @@ TEST_P(RecordsUnderALock, StayWhenTheHolderEndsAndItsLockIsFreed)
         ASSERT_TRUE(tables::openTable(file, "t"));
         ASSERT_TRUE(tables::goBottom("t"));
         EXPECT_EQ(tables::field("t", "ID_"), "017");
-        EXPECT_FALSE(tables::lockTable("t"));
-        EXPECT_FALSE(tables::appendRecord("t", {{"ID_", "018"}}));
+        EXPECT_EQ(tables::lockTable("t"), Outcome::Locked);
+        EXPECT_EQ(tables::appendRecord("t", {{"ID_", "018"}}), Outcome::Locked);
         tables::closeTable("t");
         child.kill();
     }
@@ -90,8 +349,8 @@ TEST_P(RecordsUnderALock, StayWhenTheHolderEndsAndItsLockIsFreed)
     ASSERT_TRUE(tables::goBottom("t"));
     EXPECT_EQ(tables::field("t", "ID_"), "017") << GetParam().what;
     EXPECT_EQ(tables::field("t", "NAME"), "kept");
-    EXPECT_TRUE(tables::lockTable("t")) << "the system freed the lock of " << GetParam().what;
-    EXPECT_TRUE(tables::appendRecord("t", {{"ID_", "018"}}));
+    EXPECT_EQ(tables::lockTable("t"), Outcome::Done) << "the system freed the lock of " << GetParam().what;
+    EXPECT_EQ(tables::appendRecord("t", {{"ID_", "018"}}), Outcome::Done);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, RecordsUnderALock,
@@ -105,13 +364,13 @@ TEST_F(TableLayer, ARecordAddedUnderALockIsSeenByAnotherOpeningBeforeTheLockIsGi
     ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}}));
     ASSERT_TRUE(tables::openTable(file, "writer"));
     ASSERT_TRUE(tables::openTable(file, "reader"));
-    ASSERT_TRUE(tables::lockTable("writer"));
-    ASSERT_TRUE(tables::appendRecord("writer", {{"ID_", "005"}}));
+    ASSERT_EQ(tables::lockTable("writer"), Outcome::Done);
+    ASSERT_EQ(tables::appendRecord("writer", {{"ID_", "005"}}), Outcome::Done);
     ASSERT_TRUE(tables::goBottom("reader"));
     EXPECT_EQ(tables::field("reader", "ID_"), "005");
-    EXPECT_FALSE(tables::appendRecord("reader", {{"ID_", "006"}})) << "only the holder writes";
+    EXPECT_EQ(tables::appendRecord("reader", {{"ID_", "006"}}), Outcome::Locked) << "only the holder writes";
     tables::unlockAll();
-    EXPECT_TRUE(tables::appendRecord("reader", {{"ID_", "006"}}));
+    EXPECT_EQ(tables::appendRecord("reader", {{"ID_", "006"}}), Outcome::Done);
 }
 
 // ---- what a file may claim of its fields --------------------------------------------------
@@ -145,7 +404,7 @@ TEST_P(PlantedFieldsTest, MakeTheTableDamagedAndOpeningFails)
     const std::string file = path("t");
     ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
     ASSERT_TRUE(tables::openTable(file, "t"));
-    ASSERT_TRUE(tables::appendRecord("t", {{"ID_", "001"}}));
+    ASSERT_EQ(tables::appendRecord("t", {{"ID_", "001"}}), Outcome::Done);
     tables::closeAll();
     rewrite(file, GetParam().sql);
     EXPECT_FALSE(tables::openTable(file, "t")) << GetParam().what;
@@ -194,7 +453,7 @@ class TablePaths : public TableLayer
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name << " is no file of the folder";
         EXPECT_TRUE(file.read(16).startsWith("SQLite format 3")) << name;
         ASSERT_TRUE(tables::openTable(name, "t")) << name;
-        ASSERT_TRUE(tables::appendRecord("t", {{"ID_", "042"}}));
+        ASSERT_EQ(tables::appendRecord("t", {{"ID_", "042"}}), Outcome::Done);
         tables::closeAll();
         ASSERT_TRUE(tables::openTable(name, "t"));
         EXPECT_EQ(tables::field("t", "ID_"), "042") << name;
@@ -243,7 +502,7 @@ TEST_F(TablePaths, AFolderReachedThroughALinkHoldsTablesAsAnyOther)
     ASSERT_TRUE(tables::createTable(path("via") + "/ledger", {{"ID_", 3}}));
     EXPECT_TRUE(QFileInfo::exists(folder.file("real/ledger")));
     ASSERT_TRUE(tables::openTable(path("via") + "/ledger", "t"));
-    ASSERT_TRUE(tables::appendRecord("t", {{"ID_", "007"}}));
+    ASSERT_EQ(tables::appendRecord("t", {{"ID_", "007"}}), Outcome::Done);
     tables::closeAll();
     ASSERT_TRUE(tables::openTable(path("real") + "/ledger", "t"));
     EXPECT_EQ(tables::field("t", "ID_"), "007");
