@@ -2,6 +2,7 @@
 // calls six of the fourteen functions, over the 1001 samples of a plot from -2 by 0.01. Each
 // benchmark reports the time of one evaluation ("per_eval") and the ratio to the library's
 // evaluation of the same formula ("vs_muparser"), measured in alternating rounds.
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 #include "formula/transfun.h"
 

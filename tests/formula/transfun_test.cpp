@@ -1,5 +1,6 @@
 #include "formula/transfun.h"
 
+#include "formula/compiledformula.h"
 #include "formula/cp1251.h"
 #include "formula/formulaeval.h"
 
