@@ -496,14 +496,7 @@ std::optional<FormulaValue> CompiledFormula::evaluateOffTheLane(const DECNUM& x,
         if (!argument.constant) // no DNTEXT spells such a text; keep the results identical anyway
             return FORMULAEVAL(substituteArgument(text_, argumentText), angleUnit, cmess);
     }
-    const Program& program = *programs_[unitIndex(angleUnit)];
-    if (program.lane && !argument.folded.number.isInteger() &&
-        argument.folded.number.decimals == kDefaultDecimals) {
-        double value = 0;
-        if (program.lane->run(argument.folded.number.real, angleUnit, cmess, value))
-            return program.lane->valueOf(value);
-    }
-    return program.run(argument, angleUnit, cmess);
+    return programs_[unitIndex(angleUnit)]->run(argument, angleUnit, cmess);
 }
 
 std::string substituteArgument(std::string_view rewritten, std::string_view argument)

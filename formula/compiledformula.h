@@ -29,7 +29,8 @@ class CompiledFormula
     std::optional<FormulaValue> evaluate(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess) const;
 
   private:
-    /// \brief evaluate for the arguments the double lane does not take at once.
+    /// \brief evaluate for the arguments the double lane does not take: through the slots, or
+    /// through the text where the slots cannot stand for it.
     std::optional<FormulaValue> evaluateOffTheLane(const DECNUM& x, AngleUnit angleUnit,
                                                    WarningText& cmess) const;
 
