@@ -1,7 +1,7 @@
 #include "app/drawgra.h"
 
 #include "formula/blanks.h"
-#include "formula/formulaeval.h"
+#include "formula/compiledformula.h"
 #include "formula/mathfun.h"
 #include "lib/inrec.h"
 #include "platform/kit/kit.h"

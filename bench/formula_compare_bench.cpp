@@ -1,7 +1,9 @@
-// The evaluator against a general expression library: the three sample formulas, and one that
-// calls six of the fourteen functions, over the 1001 samples of a plot from -2 by 0.01. Each
-// benchmark reports the time of one evaluation ("per_eval") and the ratio to the library's
-// evaluation of the same formula ("vs_muparser"), measured in alternating rounds.
+// The evaluator against a general expression library over the 1001 samples of a plot from -2 by
+// 0.01: the three sample formulas, one that calls six of the fourteen functions, and one whose
+// samples up to zero lie outside the logarithm's domain and so leave the compiled formula's double
+// lane. Each benchmark reports the time of one evaluation ("per_eval") and the ratio to the
+// library's evaluation of the same formula ("vs_muparser"), measured in alternating rounds.
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 #include "formula/transfun.h"
 
@@ -24,12 +26,13 @@ struct BenchFormula {
     const char* muparser; ///< the same formula in the library's language
 };
 
-constexpr std::array<BenchFormula, 4> kFormulas = {{
+constexpr std::array<BenchFormula, 5> kFormulas = {{
     {"Abs(Abs(x^2-2x)-3)", "abs(abs(x^2-2*x)-3)"},
     {"x^3-3x^2+4", "x^3-3*x^2+4"},
     {"Sin(x)+Sin(x/2)+Sin(x/4)", "sin(x)+sin(x/2)+sin(x/4)"},
     {"Sqr(x^2+1)+Lg(x^2+1)+Ch(x/4)+ArcTg(x)+Cos(x)*Th(x)",
      "sqrt(x^2+1)+log10(x^2+1)+cosh(x/4)+atan(x)+cos(x)*tanh(x)"},
+    {"Lg(x)+x^2", "log10(x)+x^2"},
 }};
 
 constexpr int kSamples = 1001;

@@ -1,4 +1,5 @@
 // The evaluator's share of a plot: each formula evaluated once per sample, from its text.
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 #include "formula/transfun.h"
 

@@ -1,15 +1,7 @@
 #pragma once
-// Folding and evaluation of formulas.
-//
-// Two ways to evaluate, with identical results:
-//  - FORMULAEVAL(text): the text with the argument already written in as a number literal,
-//    parsed, folded and evaluated afresh.
-//  - CompiledFormula: the rewritten formula with its "(X)" placeholders, parsed once; evaluate(x)
-//    gives exactly what FORMULAEVAL gives for the text with every X replaced by DNTEXT(x),
-//    folding included (the argument takes part in folding as the literal that DNTEXT(x) spells).
-//    A text with an X anywhere but in "(X)" is evaluated through that very replacement.
-//    Same values, counts of decimals, zero-divisor marks and warning lines. What does not depend
-//    on the argument is folded and evaluated once, when compiling; a sample allocates nothing.
+// Folding and evaluation of formulas: FORMULAEVAL(text) parses, folds and evaluates a text with
+// the argument already written in as a number literal. The compiled formula (compiledformula.h)
+// gives the same results for many arguments without parsing again.
 //
 // Warnings go to one WarningText per plot (see mathfun.h).
 
@@ -17,10 +9,7 @@
 #include "formula/formulaparse.h"
 #include "formula/mathfun.h"
 
-#include <array>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace curvix
@@ -44,36 +33,5 @@ FormulaValue evaluateFormula(const FormulaTree& tree, AngleUnit angleUnit, Warni
 
 /// \brief The value of `text`, nullopt when it is not a formula. Parses, folds and evaluates.
 std::optional<FormulaValue> FORMULAEVAL(std::string_view text, AngleUnit angleUnit, WarningText& cmess);
-
-/// \brief A rewritten formula (capital X for the argument) parsed once for many evaluations.
-class CompiledFormula
-{
-  public:
-    explicit CompiledFormula(std::string_view rewritten);
-
-    /// \brief FORMULAEVAL of the rewritten text with every X replaced by DNTEXT(x).
-    std::optional<FormulaValue> evaluate(const DECNUM& x, AngleUnit angleUnit, WarningText& cmess) const;
-
-  private:
-    /// \brief evaluate for the arguments the double lane does not take at once.
-    std::optional<FormulaValue> evaluateOffTheLane(const DECNUM& x, AngleUnit angleUnit,
-                                                   WarningText& cmess) const;
-
-    struct Program;
-    struct DoubleLane;
-
-    std::string text_;
-    bool byText_ = false; ///< evaluated through the text with the argument written in
-    bool parsed_ = false; ///< whether the text is a formula whatever literal stands for X
-    bool usesArgument_ = false;
-    /// What is left to do per sample, in degrees and in radians: everything that does not depend
-    /// on the argument is done once, when compiling.
-    std::array<std::shared_ptr<const Program>, 2> programs_;
-    /// The programs' lanes for arguments of two decimals, where they exist.
-    std::array<const DoubleLane*, 2> lanes_{};
-};
-
-/// \brief The text with every capital X replaced by `argument` (what the plot command evaluates).
-std::string substituteArgument(std::string_view rewritten, std::string_view argument);
 
 } // namespace curvix

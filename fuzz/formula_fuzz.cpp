@@ -2,6 +2,7 @@
 // the compiled form. Beyond "no fault", it holds the engine to two promises: a formula that the
 // check accepts gives a value at the plot's arguments, and the compiled form gives what the text
 // gives at any argument, to the bit.
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 #include "formula/formulaparse.h"
 #include "formula/transfun.h"

@@ -26,7 +26,7 @@ Spinner::Spinner(QWidget* parent) : QSpinBox(parent)
 namespace
 {
 
-// The classic drop-down list: the list opens under the box, maxVisibleItems entries high, rather
+// The drop-down list opens under the box, maxVisibleItems entries high, rather
 // than as a menu laid over the box that fills the screen's height.
 class DropDownStyle : public QProxyStyle
 {
@@ -90,9 +90,9 @@ void ComboBox::showPopup()
 namespace
 {
 
-// The classic desktop check box: a 13-pixel box and a narrow gap before the caption, so that
+// A check box of 13 pixels and a gap of 1 pixel before the caption, so that
 // captions laid out for it fit their controls.
-class ClassicCheckStyle : public QProxyStyle
+class SmallCheckStyle : public QProxyStyle
 {
   public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -109,11 +109,11 @@ class ClassicCheckStyle : public QProxyStyle
     }
 };
 
-QStyle* classicCheckStyle()
+QStyle* smallCheckStyle()
 {
     static QPointer<QStyle> style;
     if (!style) {
-        style = new ClassicCheckStyle;
+        style = new SmallCheckStyle;
         style->setParent(qApp);
     }
     return style;
@@ -123,7 +123,7 @@ QStyle* classicCheckStyle()
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
 {
-    setStyle(classicCheckStyle());
+    setStyle(smallCheckStyle());
     followEnterRule(this);
     connect(this, &QCheckBox::toggled, this, [this](bool) {
         if (changeAction_)

@@ -4,7 +4,7 @@
 // One set of metrics turns one into the other everywhere, so a window defined 980 by 655 has a
 // 972 by 624 client area whatever the window manager draws around it.
 //
-// The values are those of a classic fixed-frame desktop window at 96 dpi: a caption bar 23 pixels
+// The values are those of a window with a fixed frame at 96 dpi: a caption bar 23 pixels
 // high and a border 4 pixels wide on each side. If you change them, check that the main window's
 // controls and status bar still fit (the lowest controls end at row 600, the status bar takes
 // kStatusBarHeight below them).

@@ -80,8 +80,8 @@ class TextBox : public LineBox
 };
 
 /// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
-/// after it, in the layout of the program's number texts (DNMASK). Typing works as in the classic
-/// masked numeric boxes: while the box shows its laid-out number, a digit, sign or point typed with
+/// after it, in the layout of the program's number texts (DNMASK). Typing fills the mask's
+/// positions: while the box shows its laid-out number, a digit, sign or point typed with
 /// the caret at the start begins a new number; a point typed where the text has one already moves
 /// the caret to the decimals. The box takes no more digits before and after the point than the mask
 /// has positions, and a minus sign, only first, takes one of the positions before it. A decimal

@@ -30,35 +30,26 @@ struct Mount {
     unsigned minor = 0;
 };
 
-// mountinfo writes blanks, tabs, newlines and backslashes of paths as \ooo.
-std::string unescapeOctal(const std::string& text)
+// Escapes of single bytes: mountinfo writes blanks, tabs, newlines and backslashes of paths as
+// \ooo (base 8), udev writes unsafe bytes of labels in link names as \xHH (base 16). A backslash
+// without a whole escape after it stays as it is.
+std::string unescape(const std::string& text, int base)
 {
+    const std::string mark = base == 8 ? "\\" : "\\x";
+    const std::size_t digits = base == 8 ? 3 : 2;
+    const auto isDigit = [base](char c) {
+        return base == 8 ? c >= '0' && c <= '7' : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    };
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isdigit(static_cast<unsigned char>(text[i + 2])) &&
-            std::isdigit(static_cast<unsigned char>(text[i + 3]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 3), nullptr, 8));
-            i += 3;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t first = i + mark.size();
+        if (text.compare(i, mark.size(), mark) == 0 && first + digits <= text.size() &&
+            std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first),
+                        text.begin() + static_cast<std::ptrdiff_t>(first + digits), isDigit)) {
+            out += static_cast<char>(std::stoi(text.substr(first, digits), nullptr, base));
+            i = first + digits;
         } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// udev writes unsafe bytes of labels in link names as \xHH.
-std::string unescapeHex(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            out += text[i];
+            out += text[i++];
         }
     }
     return out;
@@ -80,8 +71,8 @@ std::vector<Mount> readMounts()
         Mount m;
         if (!(fields >> m.fileSystem >> m.source))
             continue;
-        m.mountPoint = unescapeOctal(mountPoint);
-        m.source = unescapeOctal(m.source);
+        m.mountPoint = unescape(mountPoint, 8);
+        m.source = unescape(m.source, 8);
         const auto colon = device.find(':');
         if (colon != std::string::npos) {
             m.major = static_cast<unsigned>(std::strtoul(device.substr(0, colon).c_str(), nullptr, 10));
@@ -173,7 +164,7 @@ std::optional<std::string> diskLinkName(const Mount& m, const char* folder)
     for (const auto& entry : fs::directory_iterator(fs::path("/dev/disk") / folder, error)) {
         const auto target = realPath(entry.path().string());
         if (target && *target == *device)
-            return unescapeHex(entry.path().filename().string());
+            return unescape(entry.path().filename().string(), 16);
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include "app/drawgra.h"
 
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 #include "formula/mathfun.h"
 #include "tests/support/wingrawindow.h"

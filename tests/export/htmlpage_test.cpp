@@ -31,14 +31,14 @@ std::vector<std::string> splitLines(const std::string& text, std::string_view en
     return lines;
 }
 
-const std::string kHeaderOfExample = "<tr class=\"tblh\" ><td  width=\"40\" align=\"center\">№</td>"
-                                     "<td  width=\"50\" align=\"Center\">x</td>"
-                                     "<td  width=\"270\" align=\"center\">x^2</td>"
-                                     "<td  width=\"270\" align=\"center\">-</td></tr>\r\n";
-const std::string kFirstRowOfExample = "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">1</td>"
-                                       "<td  width=\"50\" align=\"Center\">-2.0</td>"
-                                       "<td  width=\"270\" align=\"center\">4.00</td>"
-                                       "<td  width=\"270\" align=\"center\">-</td></tr>\r\n";
+const std::string kHeaderOfXSquared = "<tr class=\"tblh\" ><td  width=\"40\" align=\"center\">№</td>"
+                                      "<td  width=\"50\" align=\"Center\">x</td>"
+                                      "<td  width=\"270\" align=\"center\">x^2</td>"
+                                      "<td  width=\"270\" align=\"center\">-</td></tr>\r\n";
+const std::string kFirstRowOfXSquared = "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">1</td>"
+                                        "<td  width=\"50\" align=\"Center\">-2.0</td>"
+                                        "<td  width=\"270\" align=\"center\">4.00</td>"
+                                        "<td  width=\"270\" align=\"center\">-</td></tr>\r\n";
 constexpr std::string_view kEnd = "</TBODY></TABLE></CENTER></BODY></HTML>";
 
 TEST(HtmlPageHead, HasNineteenLinesOfTheGivenLengthsEndedByLfAlone)
@@ -106,11 +106,11 @@ TEST(Trdata, BuildsOneCellPerWidthAndEndsWithCrLf)
               "<tr class=\"k\" ><td  width=\"7\" align=left>a<b</td></tr>\r\n");
 }
 
-TEST(HtmlPage, MatchesTheExampleRowsAndEndsWithoutLineEnd)
+TEST(HtmlPage, GivesTheRowsOfXSquaredFromMinus2AndEndsWithoutLineEnd)
 {
     const std::vector<ValueRow> rows = {{"  1", "-2.0", "4.00", " "}, {"  2", "-1.9", "3.61", " "}};
     const std::string page = valuesPageText("Graph.png", "x^2", "", rows);
-    const std::string expected = valuesPageHead("Graph.png") + kHeaderOfExample + kFirstRowOfExample +
+    const std::string expected = valuesPageHead("Graph.png") + kHeaderOfXSquared + kFirstRowOfXSquared +
                                  "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">2</td>"
                                  "<td  width=\"50\" align=\"Center\">-1.9</td>"
                                  "<td  width=\"270\" align=\"center\">3.61</td>"
@@ -134,7 +134,7 @@ TEST(HtmlPage, HoldsOneDataRowPerTableRow)
 struct CellCase {
     const char* what;
     ValueRow row;
-    std::array<std::string, 4> cells;
+    std::string line; ///< the page's line of the row, CR LF included
 };
 
 void PrintTo(const CellCase& c, std::ostream* out)
@@ -150,28 +150,61 @@ TEST_P(HtmlPageDataCells, ShowTheTableTexts)
 {
     const CellCase& c = GetParam();
     const std::string page = valuesPageText("Graph.png", "x", "x", {c.row});
-    std::string expected = "<tr class=\"tblr\" >";
-    const char* widths[] = {"40", "50", "270", "270"};
-    const char* aligns[] = {"\"center\"", "\"Center\"", "\"center\"", "\"center\""};
-    for (int i = 0; i < 4; ++i)
-        expected +=
-            std::string("<td  width=\"") + widths[i] + "\" align=" + aligns[i] + ">" + c.cells[i] + "</td>";
-    expected += "</tr>\r\n" + std::string(kEnd);
+    const std::string expected = c.line + std::string(kEnd);
     ASSERT_GE(page.size(), expected.size());
     EXPECT_EQ(page.substr(page.size() - expected.size()), expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HtmlPageDataCells,
-    ::testing::Values(
-        CellCase{"row 10", {" 10", "1.5", "2.25", "-3.4"}, {"10", "1.5", "2.25", "-3.4"}},
-        CellCase{"row 100", {"100", "10", "0", "0"}, {"100", "10", "0", "0"}},
-        CellCase{"row 999", {"999", "9.98", "1", "1"}, {"999", "9.98", "1", "1"}},
-        CellCase{"row 1000", {"***", "9.99", "1", "1"}, {"***", "9.99", "1", "1"}},
-        CellCase{"formula 1 absent", {"  3", "0.2", " ", "5"}, {"3", "0.2", "-", "5"}},
-        CellCase{"formula 2 absent", {"  3", "0.2", "5", " "}, {"3", "0.2", "5", "-"}},
-        CellCase{"blank x taken as is", {"  4", " ", "\t\r\n", "****"}, {"4", " ", "-", "****"}},
-        CellCase{"markup kept", {"  5", "<b>", "a&b", "$IMGFILE"}, {"5", "<b>", "a&b", "$IMGFILE"}}));
+    ::testing::Values(CellCase{"row 10",
+                               {" 10", "1.5", "2.25", "-3.4"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">10</td>"
+                               "<td  width=\"50\" align=\"Center\">1.5</td>"
+                               "<td  width=\"270\" align=\"center\">2.25</td>"
+                               "<td  width=\"270\" align=\"center\">-3.4</td></tr>\r\n"},
+                      CellCase{"row 100",
+                               {"100", "10", "0", "0"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">100</td>"
+                               "<td  width=\"50\" align=\"Center\">10</td>"
+                               "<td  width=\"270\" align=\"center\">0</td>"
+                               "<td  width=\"270\" align=\"center\">0</td></tr>\r\n"},
+                      CellCase{"row 999",
+                               {"999", "9.98", "1", "1"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">999</td>"
+                               "<td  width=\"50\" align=\"Center\">9.98</td>"
+                               "<td  width=\"270\" align=\"center\">1</td>"
+                               "<td  width=\"270\" align=\"center\">1</td></tr>\r\n"},
+                      CellCase{"row 1000",
+                               {"***", "9.99", "1", "1"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">***</td>"
+                               "<td  width=\"50\" align=\"Center\">9.99</td>"
+                               "<td  width=\"270\" align=\"center\">1</td>"
+                               "<td  width=\"270\" align=\"center\">1</td></tr>\r\n"},
+                      CellCase{"formula 1 absent",
+                               {"  3", "0.2", " ", "5"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">3</td>"
+                               "<td  width=\"50\" align=\"Center\">0.2</td>"
+                               "<td  width=\"270\" align=\"center\">-</td>"
+                               "<td  width=\"270\" align=\"center\">5</td></tr>\r\n"},
+                      CellCase{"formula 2 absent",
+                               {"  3", "0.2", "5", " "},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">3</td>"
+                               "<td  width=\"50\" align=\"Center\">0.2</td>"
+                               "<td  width=\"270\" align=\"center\">5</td>"
+                               "<td  width=\"270\" align=\"center\">-</td></tr>\r\n"},
+                      CellCase{"blank x taken as is",
+                               {"  4", " ", "\t\r\n", "****"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">4</td>"
+                               "<td  width=\"50\" align=\"Center\"> </td>"
+                               "<td  width=\"270\" align=\"center\">-</td>"
+                               "<td  width=\"270\" align=\"center\">****</td></tr>\r\n"},
+                      CellCase{"markup kept",
+                               {"  5", "<b>", "a&b", "$IMGFILE"},
+                               "<tr class=\"tblr\" ><td  width=\"40\" align=\"center\">5</td>"
+                               "<td  width=\"50\" align=\"Center\"><b></td>"
+                               "<td  width=\"270\" align=\"center\">a&b</td>"
+                               "<td  width=\"270\" align=\"center\">$IMGFILE</td></tr>\r\n"}));
 
 struct HeaderCase {
     const char* what;

@@ -1,3 +1,4 @@
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace curvix
@@ -55,29 +57,69 @@ TEST(Cp1251, EveryByteComesBackUnchanged)
     EXPECT_EQ(utf8ToCp1251(utf8), all);
 }
 
+// The bytes 80h to FFh in order, written once and read both as UTF-8 and as code points; 98h has no
+// character of its own and stands for U+0098.
+#define CP1251_UPPER_HALF                                                                                                                                            \
+    "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\u0098™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї" \
+    "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя"
+constexpr std::string_view kUpperHalfUtf8 = CP1251_UPPER_HALF;
+constexpr std::u32string_view kUpperHalf = U"" CP1251_UPPER_HALF;
+#undef CP1251_UPPER_HALF
+
+/// The characters of a UTF-8 text, each as its bytes.
+std::vector<std::string> charactersOf(std::string_view utf8)
+{
+    std::vector<std::string> characters;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            characters.emplace_back();
+        characters.back() += c;
+    }
+    return characters;
+}
+
+TEST(Cp1251, TheUpperHalfIsTheCyrillicCodePage)
+{
+    const std::vector<std::string> characters = charactersOf(kUpperHalfUtf8);
+    ASSERT_EQ(characters.size(), 128u);
+    ASSERT_EQ(kUpperHalf.size(), 128u);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string byte(1, static_cast<char>(0x80 + i));
+        EXPECT_EQ(utf8ToCp1251(characters[i]), byte) << characters[i];
+        EXPECT_EQ(cp1251ToUtf8(byte), characters[i]) << std::hex << 0x80 + i;
+    }
+}
+
 // The boxes that refuse what the file cannot hold and the writer that puts "?" read one table.
 TEST(Cp1251, HoldsExactlyTheCharactersItWritesAsTheirOwnByte)
 {
-    int held = 0;
-    for (char32_t cp = 0; cp < 0x10000; ++cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF)
-            continue;
-        std::string utf8;
-        if (cp < 0x80) {
-            utf8 += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (cp >> 6));
-            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (cp >> 12));
-            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        const bool writtenAsItself = cp == '?' || utf8ToCp1251(utf8) != "?";
-        EXPECT_EQ(cp1251Holds(cp), writtenAsItself) << std::hex << static_cast<unsigned>(cp);
-        held += cp1251Holds(cp) ? 1 : 0;
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        const bool inTheTable = cp < 0x80 || kUpperHalf.find(cp) != std::u32string_view::npos;
+        ASSERT_EQ(cp1251Holds(cp), inTheTable) << std::hex << static_cast<unsigned>(cp);
     }
-    EXPECT_EQ(held, 256) << "one character for each byte";
+
+    // Every sequence of two or three bytes that starts like a character of that length, valid or
+    // not: one of the table's characters is written as its byte, anything else as question marks.
+    const std::vector<std::string> characters = charactersOf(kUpperHalfUtf8);
+    const auto expectWritten = [&](const std::string& utf8) {
+        const std::string written = utf8ToCp1251(utf8);
+        const auto found = std::find(characters.begin(), characters.end(), utf8);
+        if (found != characters.end())
+            EXPECT_EQ(written, std::string(1, static_cast<char>(0x80 + (found - characters.begin()))));
+        else
+            EXPECT_EQ(written.find_first_not_of('?'), std::string::npos) << testing::PrintToString(utf8);
+    };
+    for (int lead = 0xC0; lead <= 0xEF; ++lead) {
+        for (int second = 0x80; second <= 0xBF; ++second) {
+            const std::string two{static_cast<char>(lead), static_cast<char>(second)};
+            if (lead < 0xE0) {
+                expectWritten(two);
+                continue;
+            }
+            for (int third = 0x80; third <= 0xBF; ++third)
+                expectWritten(two + static_cast<char>(third));
+        }
+    }
 }
 
 TEST(Cp1251, HoldsRussianAndTheFormulaCharactersButNotOthers)

@@ -1,4 +1,5 @@
 // Any byte string, however long or deeply nested, is answered: a value or "not a formula".
+#include "formula/compiledformula.h"
 #include "formula/formulaeval.h"
 #include "formula/transfun.h"
 

@@ -1,5 +1,6 @@
 #include "formula/transfun.h"
 
+#include "formula/compiledformula.h"
 #include "formula/cp1251.h"
 #include "formula/formulaeval.h"
 
@@ -15,14 +16,14 @@ namespace
 
 enum class Outcome { Evaluated, WithoutEvaluation, Refused, NoArgument };
 
-struct WorkedExample {
+struct RewriteCase {
     std::string typed; // UTF-8, as in the field
     std::string rewritten;
     std::string checkText;
     Outcome outcome;
 };
 
-std::ostream& operator<<(std::ostream& out, const WorkedExample& c)
+std::ostream& operator<<(std::ostream& out, const RewriteCase& c)
 {
     return out << '"' << c.typed << '"';
 }
@@ -42,13 +43,13 @@ Outcome outcomeOf(const FormulaRewrite& rewrite)
     return Outcome::Refused;
 }
 
-class FormulaRewriting : public testing::TestWithParam<WorkedExample>
+class FormulaRewriting : public testing::TestWithParam<RewriteCase>
 {
 };
 
 TEST_P(FormulaRewriting, RewritesChecksAndDecides)
 {
-    const WorkedExample& c = GetParam();
+    const RewriteCase& c = GetParam();
     const FormulaRewrite rewrite = rewriteFormula(utf8ToCp1251(c.typed));
     if (c.outcome != Outcome::NoArgument) {
         EXPECT_EQ(rewrite.rewritten, c.rewritten);
@@ -65,69 +66,66 @@ TEST_P(FormulaRewriting, RewritesChecksAndDecides)
 using O = Outcome;
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, FormulaRewriting,
-    testing::Values(WorkedExample{"x^3-3x^2+4", "(X)^3-3*(X)^2+4", "(1)^3-3*(1)^2+4", O::Evaluated},
-                    WorkedExample{"Sin(x)+Sin(x/2)+Sin(x/4)", "SINF((X))+SINF((X)/2)+SINF((X)/4)",
-                                  "SINF((1))+SINF((1)/2)+SINF((1)/4)", O::WithoutEvaluation},
-                    WorkedExample{"Abs(Abs(x^2-2x)-3)", "ABS(ABS((X)^2-2*(X))-3)", "ABS(ABS((1)^2-2*(1))-3)",
-                                  O::Evaluated},
-                    WorkedExample{"2,5x", "2.5*(X)", "2.5*(1)", O::Evaluated},
-                    WorkedExample{"pix", "PI*(X)", "PI*(1)", O::Evaluated},
-                    WorkedExample{"sinx", "SINF(X)", "SINF(1)", O::WithoutEvaluation},
-                    WorkedExample{"expx", "exp(X)", "exp(1)", O::Evaluated},
-                    WorkedExample{"e^x", "E^(X)", "E^(1)", O::Evaluated},
-                    WorkedExample{"exp(2)", "exp(2)", "exp(2)", O::Evaluated},
-                    WorkedExample{"2х+1", "2*(X)+1", "2*(1)+1", O::Evaluated},
-                    WorkedExample{"ex", "E(X)", "E(1)", O::Refused},
-                    WorkedExample{"2(x+1)", "2((X)+1)", "2((1)+1)", O::Refused},
-                    WorkedExample{"xx", "(X)(X)", "(1)(1)", O::Refused},
-                    WorkedExample{"2pix", "2PI*(X)", "2PI*(1)", O::Refused},
-                    WorkedExample{"sinh(x)", "SINFH((X))", "SINFH((1))", O::Refused},
-                    WorkedExample{"1/(x-1)", "1/((X)-1)", "1/((1)-1)", O::Refused},
-                    WorkedExample{"sin(x)/(x-1)", "SINF((X))/((X)-1)", "SINF((1))/((1)-1)",
-                                  O::WithoutEvaluation},
-                    WorkedExample{"x>1", "(X)>1", "(1)>1", O::Refused},
-                    WorkedExample{"sin(x)+y", "SINF((X))+Y", "SINF((1))+Y", O::Refused},
-                    WorkedExample{"2+3", "", "", O::NoArgument}));
+    TypicalFormulas, FormulaRewriting,
+    testing::Values(
+        RewriteCase{"x^3-3x^2+4", "(X)^3-3*(X)^2+4", "(1)^3-3*(1)^2+4", O::Evaluated},
+        RewriteCase{"Sin(x)+Sin(x/2)+Sin(x/4)", "SINF((X))+SINF((X)/2)+SINF((X)/4)",
+                    "SINF((1))+SINF((1)/2)+SINF((1)/4)", O::WithoutEvaluation},
+        RewriteCase{"Abs(Abs(x^2-2x)-3)", "ABS(ABS((X)^2-2*(X))-3)", "ABS(ABS((1)^2-2*(1))-3)", O::Evaluated},
+        RewriteCase{"2,5x", "2.5*(X)", "2.5*(1)", O::Evaluated},
+        RewriteCase{"pix", "PI*(X)", "PI*(1)", O::Evaluated},
+        RewriteCase{"sinx", "SINF(X)", "SINF(1)", O::WithoutEvaluation},
+        RewriteCase{"expx", "exp(X)", "exp(1)", O::Evaluated},
+        RewriteCase{"e^x", "E^(X)", "E^(1)", O::Evaluated},
+        RewriteCase{"exp(2)", "exp(2)", "exp(2)", O::Evaluated},
+        RewriteCase{"2х+1", "2*(X)+1", "2*(1)+1", O::Evaluated},
+        RewriteCase{"ex", "E(X)", "E(1)", O::Refused},
+        RewriteCase{"2(x+1)", "2((X)+1)", "2((1)+1)", O::Refused},
+        RewriteCase{"xx", "(X)(X)", "(1)(1)", O::Refused},
+        RewriteCase{"2pix", "2PI*(X)", "2PI*(1)", O::Refused},
+        RewriteCase{"sinh(x)", "SINFH((X))", "SINFH((1))", O::Refused},
+        RewriteCase{"1/(x-1)", "1/((X)-1)", "1/((1)-1)", O::Refused},
+        RewriteCase{"sin(x)/(x-1)", "SINF((X))/((X)-1)", "SINF((1))/((1)-1)", O::WithoutEvaluation},
+        RewriteCase{"x>1", "(X)>1", "(1)>1", O::Refused},
+        RewriteCase{"sin(x)+y", "SINF((X))+Y", "SINF((1))+Y", O::Refused},
+        RewriteCase{"2+3", "", "", O::NoArgument}));
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FormulaRewriting,
-    testing::Values(WorkedExample{"2Х", "2*(X)", "2*(1)", O::Evaluated},
-                    WorkedExample{"2х", "2*(X)", "2*(1)", O::Evaluated},
-                    WorkedExample{"x^0,5", "(X)^0.5", "(1)^0.5", O::Evaluated},
-                    WorkedExample{"max(x,2)", "MA(X)((X).2)", "MA(1)((1).2)", O::Refused},
-                    WorkedExample{"SIN X", "SINF (X)", "SINF (1)", O::WithoutEvaluation},
-                    WorkedExample{"10x", "10*(X)", "10*(1)", O::Evaluated},
-                    WorkedExample{"0.5x", "0.5*(X)", "0.5*(1)", O::Evaluated},
-                    WorkedExample{"(x+1)x", "((X)+1)*(X)", "((1)+1)*(1)", O::Evaluated},
-                    WorkedExample{"-x^2", "-(X)^2", "-(1)^2", O::Evaluated},
-                    WorkedExample{"x2", "(X)2", "(1)2", O::Refused},
-                    WorkedExample{"x(x+1)", "(X)((X)+1)", "(1)((1)+1)", O::Refused},
-                    WorkedExample{"2 x", "2 (X)", "2 (1)", O::Refused},
-                    WorkedExample{"sin(x)/0", "SINF((X))/0", "SINF((1))/0", O::WithoutEvaluation},
-                    WorkedExample{"x/0", "(X)/0", "(1)/0", O::Refused},
-                    WorkedExample{"(x+1)%(x-1)", "((X)+1)%((X)-1)", "((1)+1)%((1)-1)", O::Refused},
-                    WorkedExample{"ln(x-1)", "LN((X)-1)", "LN((1)-1)", O::WithoutEvaluation},
-                    WorkedExample{"Exp(x)", "exp((X))", "exp((1))", O::Evaluated},
-                    WorkedExample{"2exp(x)", "2exp((X))", "2exp((1))", O::Refused},
-                    WorkedExample{"cosh(x)", "COSFH((X))", "COSFH((1))", O::Refused},
-                    WorkedExample{"cos(x)*ch(x)", "COSF((X))*CH((X))", "COSF((1))*CH((1))",
-                                  O::WithoutEvaluation},
-                    WorkedExample{"arcsin(x)+arccos(x)", "ARCSINF((X))+ARCCOSF((X))",
-                                  "ARCSINF((1))+ARCCOSF((1))", O::WithoutEvaluation},
-                    WorkedExample{"sinf(x)", "SINFF((X))", "SINFF((1))", O::Refused},
-                    WorkedExample{"asin(x)", "ASINF((X))", "ASINF((1))", O::Refused},
-                    WorkedExample{"tan(x)", "TAN((X))", "TAN((1))", O::Refused},
-                    WorkedExample{"sqrt(x)", "SQRT((X))", "SQRT((1))", O::Refused},
-                    WorkedExample{"log(x)", "LOG((X))", "LOG((1))", O::Refused},
-                    WorkedExample{"int(x)", "INT((X))", "INT((1))", O::Refused},
-                    WorkedExample{"x+е", "(X)+\xE5", "(1)+\xE5", O::Refused},          // Cyrillic е
-                    WorkedExample{"сos(x)", "\xF1OS((X))", "\xF1OS((1))", O::Refused}, // Cyrillic с
-                    WorkedExample{"XX", "(X)(X)", "(1)(1)", O::Refused},
-                    WorkedExample{"x\t+ 1", "(X)\t+ 1", "(1)\t+ 1", O::Evaluated},
-                    WorkedExample{"x\n+1", "(X)\n+1", "(1)\n+1", O::Refused},
-                    WorkedExample{"abs(x)", "ABS((X))", "ABS((1))", O::Evaluated},
-                    WorkedExample{"pi", "", "", O::NoArgument}, WorkedExample{"   ", "", "", O::NoArgument}));
+    testing::Values(
+        RewriteCase{"2Х", "2*(X)", "2*(1)", O::Evaluated}, RewriteCase{"2х", "2*(X)", "2*(1)", O::Evaluated},
+        RewriteCase{"x^0,5", "(X)^0.5", "(1)^0.5", O::Evaluated},
+        RewriteCase{"max(x,2)", "MA(X)((X).2)", "MA(1)((1).2)", O::Refused},
+        RewriteCase{"SIN X", "SINF (X)", "SINF (1)", O::WithoutEvaluation},
+        RewriteCase{"10x", "10*(X)", "10*(1)", O::Evaluated},
+        RewriteCase{"0.5x", "0.5*(X)", "0.5*(1)", O::Evaluated},
+        RewriteCase{"(x+1)x", "((X)+1)*(X)", "((1)+1)*(1)", O::Evaluated},
+        RewriteCase{"-x^2", "-(X)^2", "-(1)^2", O::Evaluated}, RewriteCase{"x2", "(X)2", "(1)2", O::Refused},
+        RewriteCase{"x(x+1)", "(X)((X)+1)", "(1)((1)+1)", O::Refused},
+        RewriteCase{"2 x", "2 (X)", "2 (1)", O::Refused},
+        RewriteCase{"sin(x)/0", "SINF((X))/0", "SINF((1))/0", O::WithoutEvaluation},
+        RewriteCase{"x/0", "(X)/0", "(1)/0", O::Refused},
+        RewriteCase{"(x+1)%(x-1)", "((X)+1)%((X)-1)", "((1)+1)%((1)-1)", O::Refused},
+        RewriteCase{"ln(x-1)", "LN((X)-1)", "LN((1)-1)", O::WithoutEvaluation},
+        RewriteCase{"Exp(x)", "exp((X))", "exp((1))", O::Evaluated},
+        RewriteCase{"2exp(x)", "2exp((X))", "2exp((1))", O::Refused},
+        RewriteCase{"cosh(x)", "COSFH((X))", "COSFH((1))", O::Refused},
+        RewriteCase{"cos(x)*ch(x)", "COSF((X))*CH((X))", "COSF((1))*CH((1))", O::WithoutEvaluation},
+        RewriteCase{"arcsin(x)+arccos(x)", "ARCSINF((X))+ARCCOSF((X))", "ARCSINF((1))+ARCCOSF((1))",
+                    O::WithoutEvaluation},
+        RewriteCase{"sinf(x)", "SINFF((X))", "SINFF((1))", O::Refused},
+        RewriteCase{"asin(x)", "ASINF((X))", "ASINF((1))", O::Refused},
+        RewriteCase{"tan(x)", "TAN((X))", "TAN((1))", O::Refused},
+        RewriteCase{"sqrt(x)", "SQRT((X))", "SQRT((1))", O::Refused},
+        RewriteCase{"log(x)", "LOG((X))", "LOG((1))", O::Refused},
+        RewriteCase{"int(x)", "INT((X))", "INT((1))", O::Refused},
+        RewriteCase{"x+е", "(X)+\xE5", "(1)+\xE5", O::Refused},          // Cyrillic е
+        RewriteCase{"сos(x)", "\xF1OS((X))", "\xF1OS((1))", O::Refused}, // Cyrillic с
+        RewriteCase{"XX", "(X)(X)", "(1)(1)", O::Refused},
+        RewriteCase{"x\t+ 1", "(X)\t+ 1", "(1)\t+ 1", O::Evaluated},
+        RewriteCase{"x\n+1", "(X)\n+1", "(1)\n+1", O::Refused},
+        RewriteCase{"abs(x)", "ABS((X))", "ABS((1))", O::Evaluated}, RewriteCase{"pi", "", "", O::NoArgument},
+        RewriteCase{"   ", "", "", O::NoArgument}));
 
 struct ShownBox {
     std::string title;

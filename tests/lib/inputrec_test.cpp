@@ -102,7 +102,7 @@ InputAction yielding(std::optional<std::string> text)
     return [text] { return text; };
 }
 
-// ---- the worked example -------------------------------------------------------------------
+// ---- the formula list's call: one text row at scale 1.5 -----------------------------------
 
 TEST(InputRecLayout, TheFormulaListCall)
 {

@@ -203,7 +203,6 @@ TEST(PictureButton, ClickSpaceAndEnterRunTheAction)
     EXPECT_EQ(runs, 3);
 }
 
-// Captions laid out for the classic 13-pixel box fit their 250-pixel check boxes in "Arial" 10.
 TEST(ListBoxLook, AnEntryIsOneLineWhateverLineBreaksItHolds)
 {
     ListBox list;
@@ -219,7 +218,8 @@ TEST(ListBoxLook, AnEntryIsOneLineWhateverLineBreaksItHolds)
     EXPECT_EQ(list.itemText(2), QString::fromLatin1("a\rb\rc\nd")) << "the entry's text stays whole";
 }
 
-TEST(CheckBoxLook, TheCaptionFitsBesideTheClassicBox)
+// Captions laid out for a 13-pixel box and a 1-pixel gap fit their 250-pixel check boxes in "Arial" 10.
+TEST(CheckBoxLook, TheCaptionFitsBesideTheThirteenPixelBox)
 {
     WindowDefinition s;
     s.name = "WinChecks";

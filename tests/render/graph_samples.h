@@ -1,6 +1,6 @@
 #pragma once
-// Inputs of the renderer's tests, written out: the worked example's samples of x^3-3x^2+4 and
-// x labels made from whole numbers, so that no test walks x the way the plot command does.
+// Inputs of the renderer's tests, written out: the samples of x^3-3x^2+4 from -2 to 1.9 by 0.1
+// and x labels made from whole numbers, so that no test walks x the way the plot command does.
 
 #include "formula/decnum.h"
 
@@ -41,8 +41,8 @@ inline std::vector<DECNUM> seriesOfValues(const std::vector<double>& values)
     return series;
 }
 
-/// The worked example: x^3-3x^2+4 at x = -2.0, -1.9, ..., 1.9, from -16 up to 4.
-inline const std::vector<double> kWorkedValues{
+/// x^3-3x^2+4 at x = -2.0, -1.9, ..., 1.9, from -16 up to 4.
+inline const std::vector<double> kCubicValues{
     -16, -13.689, -11.552, -9.583, -7.776, -6.125, -4.624, -3.267, -2.048, -0.961,
     0,   0.841,   1.568,   2.187,  2.704,  3.125,  3.456,  3.703,  3.872,  3.969,
     4,   3.971,   3.888,   3.757,  3.584,  3.375,  3.136,  2.873,  2.592,  2.299,
@@ -54,11 +54,11 @@ struct GraphSamples {
     std::vector<std::string> labels;
 };
 
-/// The worked example as the plot command hands it over: the smallest value -16 is larger in
-/// size than the largest, so the scale-only series holds 16.
-inline GraphSamples workedSamples()
+/// x^3-3x^2+4 from -2 to 1.9 by 0.1 as the plot command hands it over: the smallest value -16 is
+/// larger in size than the largest, so the scale-only series holds 16.
+inline GraphSamples cubicSamples()
 {
-    return {constantSeries(40, 16), seriesOfValues(kWorkedValues), xLabels(-20, 40, 1)};
+    return {constantSeries(40, 16), seriesOfValues(kCubicValues), xLabels(-20, 40, 1)};
 }
 
 } // namespace curvix

@@ -1,4 +1,4 @@
-// The graph renderer against the worked example x^3-3x^2+4 and its edge cases: returned
+// The graph renderer against x^3-3x^2+4 from -2 to 1.9 by 0.1 and the edge cases: returned
 // positions and probed pixels (frame, grid rows, axes, curve segments), never glyph shapes.
 
 #include "render/graphcreate.h"
@@ -76,24 +76,24 @@ GraphResult draw(const std::vector<std::vector<DECNUM>>& values, const std::vect
     return GRAPHCREATE(r);
 }
 
-/// The worked example: x^3-3x^2+4 from -2 to 1.9 by 0.1, both grid flags on.
-Graph workedExample()
+/// x^3-3x^2+4 from -2 to 1.9 by 0.1, both grid flags on.
+Graph cubicGraph()
 {
     Graph g;
-    g.samples = workedSamples();
+    g.samples = cubicSamples();
     g.result = draw({g.samples.scaleOnly, g.samples.values}, g.samples.labels);
     return g;
 }
 
-/// The 40 x labels of the worked example, -2.0 to 1.9.
-std::vector<std::string> workedLabels()
+/// The 40 x labels -2.0 to 1.9 by 0.1.
+std::vector<std::string> labelsFromMinus2By01()
 {
     return xLabels(-20, 40, 1);
 }
 
 /// The drawn columns of the 40 samples between the left edge 86 and the right edge 608: 86 + i x
 /// 522/41, the spacing added up sample by sample, then truncated.
-constexpr std::array<int, 40> kWorkedColumns{
+constexpr std::array<int, 40> kColumnsOf40Samples{
     98,  111, 124, 136, 149, 162, 175, 187, 200, 213, 226, 238, 251, 264, 276, 289, 302, 315, 327, 340,
     353, 366, 378, 391, 404, 417, 429, 442, 455, 467, 480, 493, 506, 518, 531, 544, 557, 569, 582, 595};
 
@@ -102,11 +102,11 @@ bool isLine(Rgb c)
     return c == kGrey || c == kBlack;
 }
 
-// ---- the worked example -----------------------------------------------------------------
+// ---- x^3-3x^2+4 from -2 to 1.9 by 0.1 ---------------------------------------------------
 
-TEST(GraphWorkedExample, ReturnsThePositionOfEverySample)
+TEST(GraphOfTheCubic, ReturnsThePositionOfEverySample)
 {
-    const Graph g = workedExample();
+    const Graph g = cubicGraph();
     ASSERT_EQ(g.samples.values.size(), 40u);
     const GraphPositions& p = g.result.positions;
     ASSERT_EQ(p.size(), 2u);
@@ -125,9 +125,9 @@ TEST(GraphWorkedExample, ReturnsThePositionOfEverySample)
     }
 }
 
-TEST(GraphWorkedExample, FrameOnTheEdgeAndAxisOnRow243)
+TEST(GraphOfTheCubic, FrameOnTheEdgeAndAxisOnRow243)
 {
-    const Bitmap& b = workedExample().result.bitmap;
+    const Bitmap& b = cubicGraph().result.bitmap;
     ASSERT_EQ(b.width(), 640);
     ASSERT_EQ(b.height(), 480);
     for (auto [r, c] :
@@ -142,9 +142,9 @@ TEST(GraphWorkedExample, FrameOnTheEdgeAndAxisOnRow243)
     EXPECT_EQ(b.pixel(244, 150), kWhite);
 }
 
-TEST(GraphWorkedExample, GridRowsAccumulateTheirStepsAndCarryLabels)
+TEST(GraphOfTheCubic, GridRowsAccumulateTheirStepsAndCarryLabels)
 {
-    const Bitmap& b = workedExample().result.bitmap;
+    const Bitmap& b = cubicGraph().result.bitmap;
     // From row 243.5 by steps of 193.5 / 15 = 12.9 added up one by one: the sums drift below
     // the exact rows, so 179 is drawn on 178 and the top line lands on row 49, not 50.
     constexpr std::array<int, 16> up{243, 230, 217, 204, 191, 178, 166, 153,
@@ -167,10 +167,10 @@ TEST(GraphWorkedExample, GridRowsAccumulateTheirStepsAndCarryLabels)
     EXPECT_EQ(b.pixel(down[15] + 1, kFreeColumn), kWhite);
 }
 
-TEST(GraphWorkedExample, EverySecondSampleHasAGreyLineAndNoVerticalAxis)
+TEST(GraphOfTheCubic, EverySecondSampleHasAGreyLineAndNoVerticalAxis)
 {
-    const Bitmap& b = workedExample().result.bitmap;
-    const auto& columns = kWorkedColumns;
+    const Bitmap& b = cubicGraph().result.bitmap;
+    const auto& columns = kColumnsOf40Samples;
     for (std::size_t j = 1; j <= 40; ++j) {
         const Rgb expected = j % 2 == 0 ? kGrey : kWhite;
         EXPECT_EQ(b.pixel(kFreeRow, columns[j - 1]), expected) << "sample " << j;
@@ -183,9 +183,9 @@ TEST(GraphWorkedExample, EverySecondSampleHasAGreyLineAndNoVerticalAxis)
     EXPECT_EQ(countColour(b, kBlack, kFreeRow, 0, kFreeRow, 639), 0) << "x = 0 is sample 21, not labelled";
 }
 
-TEST(GraphWorkedExample, CurveInTheSeriesColourAndNoScaleOnlyCurve)
+TEST(GraphOfTheCubic, CurveInTheSeriesColourAndNoScaleOnlyCurve)
 {
-    const Graph g = workedExample();
+    const Graph g = cubicGraph();
     const Bitmap& b = g.result.bitmap;
     const auto& first = *g.result.positions[1][0];
     const auto& second = *g.result.positions[1][1];
@@ -201,9 +201,9 @@ TEST(GraphWorkedExample, CurveInTheSeriesColourAndNoScaleOnlyCurve)
     EXPECT_EQ(countColour(b, kSeries2, 0, 0, 479, 639), 0);
 }
 
-TEST(GraphWorkedExample, TitlesTakeTheirOwnColoursWhateverTheSeriesColours)
+TEST(GraphOfTheCubic, TitlesTakeTheirOwnColoursWhateverTheSeriesColours)
 {
-    const GraphSamples s = workedSamples();
+    const GraphSamples s = cubicSamples();
     const GraphResult r = GRAPHCREATE(
         request(seriesOf({s.scaleOnly, s.values, s.values}, {kRed, kRed, kRed}), s.labels, {"Y1=x", "Y2=x"}));
     EXPECT_GT(countColour(r.bitmap, kSeries1, 10, 86, 24, 200), 5);
@@ -215,7 +215,7 @@ TEST(GraphWorkedExample, TitlesTakeTheirOwnColoursWhateverTheSeriesColours)
 
 TEST(GraphEdge, AllValuesZeroCollapseTheGridOnRow50AndGiveNoPositions)
 {
-    const GraphResult r = draw({constantSeries(40, 0), constantSeries(40, 0)}, workedLabels());
+    const GraphResult r = draw({constantSeries(40, 0), constantSeries(40, 0)}, labelsFromMinus2By01());
     ASSERT_EQ(r.positions.size(), 2u);
     for (const auto& series : r.positions) {
         ASSERT_EQ(series.size(), 40u);
@@ -229,7 +229,7 @@ TEST(GraphEdge, AllValuesZeroCollapseTheGridOnRow50AndGiveNoPositions)
     EXPECT_GT(countColour(b, kLabelGrey, 45, 35, 56, 85), 0) << "the label 0.00 at row 45";
     EXPECT_EQ(countColour(b, kLabelGrey, 57, 0, 442, 639), 0);
     EXPECT_EQ(countColour(b, kSeries1, 45, 0, 479, 639), 0) << "no curve";
-    EXPECT_EQ(b.pixel(kFreeRow, kWorkedColumns[1]), kGrey) << "vertical grid as usual";
+    EXPECT_EQ(b.pixel(kFreeRow, kColumnsOf40Samples[1]), kGrey) << "vertical grid as usual";
 }
 
 TEST(GraphEdge, AllValuesAtOrAboveZeroPutZeroOnTheBottomRow)
@@ -252,7 +252,7 @@ TEST(GraphEdge, MinusOnePointZeroTwoToZeroWithScaleOnlyOne)
     std::vector<DECNUM> values;
     for (int i = 0; i < 40; ++i)
         values.push_back(DECNUM::fromDouble(-1.02 * (39 - i) / 39));
-    const GraphResult r = draw({constantSeries(40, 1.0), values}, workedLabels());
+    const GraphResult r = draw({constantSeries(40, 1.0), values}, labelsFromMinus2By01());
     ASSERT_TRUE(r.positions[1][0]);
     EXPECT_NEAR(r.positions[1][0]->row, 397.44, 1e-9);
     EXPECT_NEAR(r.positions[0][0]->row, 50, 1e-9);
@@ -288,7 +288,7 @@ TEST_P(GraphTopStep, LineAndLabelForK15OnlyWhenTheProductStaysWithinTheBound)
     const TopStepCase& c = GetParam();
     std::vector<DECNUM> values = constantSeries(40, 0.0);
     values[5] = DECNUM::fromDouble(c.largest);
-    const GraphResult r = draw({constantSeries(40, 0.0), values}, workedLabels());
+    const GraphResult r = draw({constantSeries(40, 0.0), values}, labelsFromMinus2By01());
     // Up from row 437 by steps of 387 / 15 = 25.8 added up: k = 14 on row 75, k = 15 on row 49.
     constexpr int kRow14 = 75;
     constexpr int kRow15 = 49;
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(Axis, GraphVerticalLinesOff,
 
 TEST(GraphEdge, HorizontalLinesOffMoveTheLeftEdgeTo36)
 {
-    const GraphSamples s = workedSamples();
+    const GraphSamples s = cubicSamples();
     const GraphResult r = draw({s.scaleOnly, s.values}, s.labels, false, true);
     ASSERT_TRUE(r.positions[1][0]);
     EXPECT_NEAR(r.positions[1][0]->column, 36 + 572.0 / 41, 1e-9);
@@ -436,7 +436,7 @@ TEST(GraphEdge, HorizontalLinesOffMoveTheLeftEdgeTo36)
 
 TEST(GraphEdge, OneDrawnSeriesAndTheScaleOnlySeriesNeverDrawn)
 {
-    const GraphSamples s = workedSamples();
+    const GraphSamples s = cubicSamples();
     GraphRequest q = request(seriesOf({s.scaleOnly, s.values}, {kRed, kSeries2}), s.labels);
     q.penWidth = 3;
     const GraphResult r = GRAPHCREATE(q);
@@ -472,7 +472,7 @@ TEST(GraphEdge, SegmentsAreDrawnPairByPairSoALaterPairCoversAnEarlierSeries)
 
 TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesKeepTheirPlaces)
 {
-    const Graph g = workedExample();
+    const Graph g = cubicGraph();
     std::vector<DECNUM> values = g.samples.values;
     values[4] = DECNUM::fromDouble(kInf);
     values[6] = DECNUM::fromDouble(kNaN);
@@ -490,7 +490,7 @@ TEST(GraphNotFinite, SamplesGetEmptyPositionsAndTheFiniteOnesKeepTheirPlaces)
         EXPECT_EQ(r.positions[0][i], g.result.positions[0][i]) << i;
     }
     // No segment reaches the missing samples: the picture differs from the full one only there.
-    const auto& columns = kWorkedColumns;
+    const auto& columns = kColumnsOf40Samples;
     EXPECT_EQ(countColour(r.bitmap, kSeries1, 45, columns[3] + 2, 437, columns[9] - 2), 0);
     EXPECT_GT(countColour(r.bitmap, kSeries1, 45, columns[10], 437, columns[20]), 0);
 }
@@ -500,7 +500,7 @@ TEST(GraphNotFinite, OnlyNotFiniteValuesEndWithEmptyPositions)
     std::vector<DECNUM> values = constantSeries(40, kNaN);
     values[3] = DECNUM::fromDouble(kInf);
     values[9] = DECNUM::fromDouble(-kInf);
-    const GraphResult r = draw({constantSeries(40, kNaN), values, values}, workedLabels());
+    const GraphResult r = draw({constantSeries(40, kNaN), values, values}, labelsFromMinus2By01());
     ASSERT_EQ(r.positions.size(), 3u);
     for (const auto& series : r.positions) {
         ASSERT_EQ(series.size(), 40u);
@@ -558,7 +558,7 @@ TEST(GraphNotFinite, AScaleOfTheSmallestDoublesGivesNoRowsThatAreNotNumbers)
 {
     std::vector<DECNUM> values = constantSeries(40, 0.0);
     values[2] = DECNUM::fromDouble(std::numeric_limits<double>::denorm_min());
-    const GraphResult r = draw({constantSeries(40, 0.0), values}, workedLabels());
+    const GraphResult r = draw({constantSeries(40, 0.0), values}, labelsFromMinus2By01());
     for (const auto& series : r.positions)
         for (const auto& position : series)
             if (position) {
@@ -581,7 +581,7 @@ TEST(Nmax, IsTheLengthOfTheLongestSeries)
 TEST(GraphFile, TheReturnedPictureWritesAsTheBmpThatReadsBackTheSame)
 {
     QTemporaryDir dir;
-    const GraphSamples s = workedSamples();
+    const GraphSamples s = cubicSamples();
     const std::string file = dir.filePath("graph.bmp").toStdString();
     GraphRequest q =
         request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels, {"Y1=x^3-3x^2+4", ""});
@@ -597,7 +597,7 @@ TEST(GraphFile, DrawingWritesNoFileOfItsOwn)
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    const GraphSamples s = workedSamples();
+    const GraphSamples s = cubicSamples();
     const GraphResult r =
         GRAPHCREATE(request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels));
     QDir::setCurrent(before);
@@ -607,7 +607,7 @@ TEST(GraphFile, DrawingWritesNoFileOfItsOwn)
 
 TEST(GraphFile, AnUnwritableFolderStillLeavesThePictureAndThePositions)
 {
-    const GraphSamples s = workedSamples();
+    const GraphSamples s = cubicSamples();
     const GraphResult r =
         GRAPHCREATE(request(seriesOf({s.scaleOnly, s.values}, {kScaleOnly, kSeries1}), s.labels));
     EXPECT_FALSE(BT_BITMAPSAVEFILE(r.bitmap, "/nonexistent-folder/xxx.bmp"));

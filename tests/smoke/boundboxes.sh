@@ -17,7 +17,9 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
 
   # A click at a point of the main window's client area (no window manager: no frame around it).
-  click() { xdotool mousemove --sync --window "$main" "$1" "$2" click 1; sleep 0.3; }
+  # The server takes the motion and the click in order; --sync would wait out a motion that a click
+  # where the pointer already is never makes.
+  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
   keys() { xdotool key --delay 100 "$@"; }
   type() { xdotool type --delay 80 -- "$1"; }
   # Closes the program's other visible window (the saved message) and gives the main window the
@@ -26,7 +28,7 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
     local box
     box=$(wait_for_other "$app" "$main") || fail "no saved message"
     "$closer" "$box" || fail "cannot close the saved message"
-    sleep 0.3
+    wait_for_no_other "$app" "$main" || fail "the saved message stays on the screen"
     xdotool windowfocus --sync "$main"
   }
   # Plots, exports, and checks the first x of the table and formula 1 on the page.

@@ -32,12 +32,10 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
     click "$dialog" "$4" "$5" "$6"
     wait_for_other "$app" "$main" "$dialog" > /dev/null || fail "$1: no popup"
     "$closer" "$dialog" || fail "$1: cannot send the close request"
-    for _ in $(seq 50); do
-      [ -z "$(others "$app" "$main")" ] && break
-      sleep 0.1
-    done
+    local gone=0
+    wait_for_no_other "$app" "$main" && gone=1
     kill -0 "$app" 2>/dev/null || { wait "$app"; fail "$1: the program ended with $? on the close request"; }
-    [ -z "$(others "$app" "$main")" ] || fail "$1: the popup or the dialog is still on the screen"
+    [ "$gone" = 1 ] || fail "$1: the popup or the dialog is still on the screen"
     echo "ok: $1"
   }
   check_dialog "palette list menu" 850 'Функции и константы' 100 60 3
@@ -56,12 +54,12 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
     fail "the delete question stands at $X,$Y, $WIDTH x $HEIGHT, beyond the screen"
   "$closer" "$question"
-  sleep 0.3
+  wait_for_no_other "$app" "$main" "$palette" || fail "the delete question stays on the screen"
   "$closer" "$palette"
+  wait_for_no_other "$app" "$main" || fail "the palette stays on the screen"
   [ "$(stat -c %s "$work/userfun.txt")" = 4000 ] || fail "the entry is gone after the question was closed"
   echo "ok: delete question on the screen ($WIDTH x $HEIGHT at $X,$Y)"
   # The main window closed under its formula field's edit menu ends the program normally.
-  sleep 0.5
   click "$main" 150 512 3
   wait_for_other "$app" "$main" > /dev/null || fail "no edit menu on the formula field"
   "$closer" "$main" || fail "cannot close the main window"
@@ -73,11 +71,17 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   "$keys" > "$work/keys.txt" & dk=$!; pids+=("$dk")
   dialog=$(find_window "$dk" 'Клавиши') || fail "the data-entry dialog does not open"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
-  sleep 0.3
-  send() { xdotool key --delay 80 "$@"; sleep 0.3; }
+  wait_for_text "$work/keys.txt" 'focus ' || fail "the data-entry dialog takes no focus"
+  focus_changes() { grep -c '^focus ' "$work/keys.txt"; }
   last_focus() { grep '^focus ' "$work/keys.txt" | tail -n 1 | cut -d' ' -f2-; }
-  expect_focus() { # <control> <what>
-    [ "$(last_focus)" = "$1" ] || fail "$2: the focus is on '$(last_focus)', not '$1'"
+  # Keys, and the count of focus changes before them: expect_focus waits for a change after them.
+  send() { changes=$(focus_changes); xdotool key --delay 80 "$@"; }
+  expect_focus() { # <control> <what>; at most 30 s
+    for _ in $(seq 300); do
+      [ "$(focus_changes)" -gt "$changes" ] && [ "$(last_focus)" = "$1" ] && return 0
+      sleep 0.1
+    done
+    fail "$2: the focus is on '$(last_focus)', not '$1'"
   }
   send Tab
   expect_focus Control_01 "first Tab"

@@ -71,6 +71,15 @@ wait_for_other() { # <pid> <window>...
   return 1
 }
 
+# Waits until the process shows no visible window but the given ones, at most 30 s.
+wait_for_no_other() { # <pid> <window>...
+  for _ in $(seq 300); do
+    [ -z "$(others "$@")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits for a child process to end, at most 30 s (then it is killed); its exit code goes to $code.
 # An ended child stays a zombie until waited for, so its state tells that it has ended.
 # shellcheck disable=SC2034 # $code is read by the scripts that source this file
