@@ -56,9 +56,9 @@ inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the v
   [ "$last" -gt 0 ] || fail "the end of the question is a blank: no text in its last 100 columns"
   echo "ok: delete question, text at its start ($start dark pixels) and at its end ($last)"
   "$closer" "$question"
-  sleep 0.3
+  wait_for_no_other "$app" "$main" "$palette" || fail "the delete question stayed"
   "$closer" "$palette"
-  sleep 0.3
+  wait_for_no_other "$app" "$main" || fail "the palette stayed"
   "$closer" "$main" || fail "cannot close the main window"
   wait_for_end "$app"
   [ "$code" = 0 ] || fail "the program ended with '$code'"

@@ -80,9 +80,9 @@ inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the
   list_menu_item 2
   question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question for a selected entry"
   "$closer" "$question"
-  sleep 0.3
+  wait_for_no_other "$app" "$main" "$palette" || fail "the delete question stayed"
   "$closer" "$palette"
-  sleep 0.3
+  wait_for_no_other "$app" "$main" || fail "the palette stayed"
   "$closer" "$main" || fail "cannot close the main window"
   wait_for_end "$app"
   [ "$code" = 0 ] || fail "the program ended with '$code'"
