@@ -174,6 +174,14 @@ void popupEditMenu(QLineEdit* box, const QPoint& at, const std::function<void()>
 
 } // namespace
 
+qsizetype wholeCharactersIn(QStringView text, qsizetype length)
+{
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate() &&
+        text.at(length).isLowSurrogate())
+        return length - 1;
+    return length;
+}
+
 // ---- LineBox ------------------------------------------------------------------------------
 
 LineBox::LineBox(QWidget* parent) : QLineEdit(parent)
@@ -186,11 +194,8 @@ QString LineBox::accepted(const QString& incoming, qsizetype replaced) const
     const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
     if (limit_ == 0)
         return kept;
-    qsizetype room = limit_ - (text().size() - replaced);
-    // A character outside the basic plane is two code units: it goes whole or not at all.
-    if (room > 0 && room < kept.size() && kept.at(room - 1).isHighSurrogate())
-        --room;
-    return room > 0 ? kept.left(room) : QString();
+    const qsizetype room = limit_ - (text().size() - replaced);
+    return room > 0 ? kept.left(wholeCharactersIn(kept, room)) : QString();
 }
 
 void LineBox::paste()

@@ -12,6 +12,11 @@
 namespace curvix::kit
 {
 
+/// \brief How much of a text cut after `length` code units stays so that a character outside the
+/// basic plane (two code units) is kept whole or left out: `length`, or one less where the cut would
+/// split such a character. The one rule by which every box cuts to its limit.
+qsizetype wholeCharactersIn(QStringView text, qsizetype length);
+
 /// A single-line box whose length limit, and the choice of taking only characters Windows-1251
 /// holds, are for what the user types (keys or an input method), pastes (keys, the middle button or
 /// the edit menu) or drops: a paste that would pass the limit is cut to fit, and characters the code

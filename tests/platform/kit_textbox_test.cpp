@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTextCursor>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -756,6 +757,45 @@ TEST_F(TextBoxTyping, ACutToTheLimitNeverSplitsACharacterOutsideTheBasicPlane)
     box->end(false);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->text(), QString(252, 'x') + clef);
+}
+
+// The multi-line box cuts to its limit by the line boxes' rule: what goes beyond is dropped where it
+// came in, and a character outside the basic plane stays whole or goes.
+TEST_F(TextBoxTyping, TheMultiLineBoxCutsToItsLimitAsTheLineBoxesDo)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // two code units
+    const struct {
+        const char* what;
+        QString start;
+        QString incoming;
+        bool pasted; // else committed by an input method
+        QString kept;
+    } cases[] = {
+        {"no room for a whole character", "abcd", clef, true, "abcd"},
+        {"room for one of two", "abc", clef + clef, true, "abc" + clef},
+        {"room for one and a half", "ab", clef + clef, true, "ab" + clef},
+        {"room for both", "a", clef + clef, true, "a" + clef + clef},
+        {"one character typed without room", "abcd", clef, false, "abcd"},
+        {"letters around it", "abc", "x" + clef + "yz", true, "abcx"},
+    };
+    auto* memo = window_->add<MemoBox>("txtMemo", QRect(10, 90, 200, 60));
+    memo->setMaxLength(5);
+    memo->show();
+    memo->setFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memo->setValue(c.start);
+        memo->moveCursor(QTextCursor::End);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.incoming);
+            memo->paste();
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.incoming);
+            QApplication::sendEvent(memo, &commit);
+        }
+        EXPECT_EQ(memo->value(), c.kept);
+    }
 }
 
 // A box that loses the focus to a button keeps what the user selected in it, in the direction
