@@ -189,9 +189,11 @@ LineBox::LineBox(QWidget* parent) : QLineEdit(parent)
     takeAnyLength(this);
 }
 
-QString LineBox::accepted(const QString& incoming, qsizetype replaced) const
+std::optional<QString> LineBox::accepted(const QString& incoming, qsizetype replaced, Entry entry) const
 {
     const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
+    if (entry == Entry::Pasted && kept.size() != incoming.size())
+        return std::nullopt;
     if (limit_ == 0)
         return kept;
     const qsizetype room = limit_ - (text().size() - replaced);
@@ -210,7 +212,8 @@ void LineBox::pasteFrom(QClipboard::Mode mode)
     const QString clip = QApplication::clipboard()->text(mode);
     if (clip.isEmpty() && !hasSelectedText())
         return;
-    insert(accepted(clip, selectedText().size()));
+    if (const auto fits = accepted(clip, selectedText().size(), Entry::Pasted))
+        insert(*fits);
 }
 
 void LineBox::keyPressEvent(QKeyEvent* event)
@@ -223,7 +226,7 @@ void LineBox::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
-        const QString fits = accepted(typed, selectedText().size());
+        const QString fits = accepted(typed, selectedText().size(), Entry::Typed).value_or(QString());
         if (fits.size() < typed.size()) {
             // Full, or a character the box may not hold: it is not taken.
             if (!fits.isEmpty())
@@ -260,17 +263,17 @@ void LineBox::dropEvent(QDropEvent* event)
         return;
     }
     const QString incoming = data->text();
-    const QString fits = accepted(incoming, 0);
-    if (fits.size() == incoming.size()) {
+    const std::optional<QString> fits = accepted(incoming, 0, Entry::Pasted);
+    if (fits && fits->size() == incoming.size()) {
         QLineEdit::dropEvent(event);
         return;
     }
-    if (fits.isEmpty()) {
+    if (!fits || fits->isEmpty()) {
         event->ignore();
         return;
     }
     QMimeData cut;
-    cut.setText(fits);
+    cut.setText(*fits);
     QDropEvent shorter(event->position(), event->possibleActions(), &cut, event->buttons(),
                        event->modifiers());
     shorter.setDropAction(event->dropAction());
@@ -287,7 +290,8 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     // What an input method commits replaces the selection and the characters it names itself.
-    const QString fits = accepted(commit, selectedText().size() + event->replacementLength());
+    const QString fits = accepted(commit, selectedText().size() + event->replacementLength(), Entry::Typed)
+                             .value_or(QString());
     if (fits.size() == commit.size()) {
         QLineEdit::inputMethodEvent(event);
         return;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace curvix::kit
@@ -17,10 +18,18 @@ namespace curvix::kit
 /// split such a character. The one rule by which every box cuts to its limit.
 qsizetype wholeCharactersIn(QStringView text, qsizetype length);
 
+/// How text comes into a box: each box's rule judges it by this.
+enum class Entry {
+    Typed,  ///< keys and input methods: each character is judged on its own
+    Pasted, ///< the clipboard (keys, the middle button, the edit menu) and drops: judged as one text
+};
+
 /// A single-line box whose length limit, and the choice of taking only characters Windows-1251
 /// holds, are for what the user types (keys or an input method), pastes (keys, the middle button or
-/// the edit menu) or drops: a paste that would pass the limit is cut to fit, and characters the code
-/// page lacks are left out of it. Text the program sets is taken whole, however long.
+/// the edit menu) or drops: a paste that would pass the limit is cut to fit. A typed character the
+/// code page lacks is refused; a paste or drop that holds one is refused whole, since leaving the
+/// character out would change what the rest means. Text the program sets is taken whole, however
+/// long.
 class LineBox : public QLineEdit
 {
     Q_OBJECT
@@ -46,8 +55,8 @@ class LineBox : public QLineEdit
 
   private:
     /// What the box takes of `incoming` when it replaces `replaced` characters of the text: the
-    /// characters the box may hold, as many as fit.
-    QString accepted(const QString& incoming, qsizetype replaced) const;
+    /// characters the box may hold, as many as fit; nothing at all (no value) for a refused paste.
+    std::optional<QString> accepted(const QString& incoming, qsizetype replaced, Entry entry) const;
     bool filtersInput() const { return limit_ > 0 || cp1251Only_; }
     void pasteFrom(QClipboard::Mode mode);
 

@@ -902,39 +902,66 @@ class TextBoxCodePage : public TextBoxTyping
     TextBox* box_ = nullptr;
 };
 
-TEST_F(TextBoxCodePage, TypingAndPastingTakeOnlyWhatTheCodePageHolds)
+TEST_F(TextBoxCodePage, TypedCharactersTheCodePageLacksAreRefusedOneByOne)
 {
     typeText(box_, QString::fromUtf8("x中+Ж😀ü1"));
     EXPECT_EQ(box_->value(), QString::fromUtf8("x+Ж1"));
-    box_->clear();
-    QApplication::clipboard()->setText(QString::fromUtf8("sin(x)中·π№"));
-    QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№"));
-    box_->clear();
-    box_->paste();
-    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№")) << "the edit menu's way";
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("中文a"));
     QApplication::sendEvent(box_, &commit);
-    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№a"));
+    EXPECT_EQ(box_->value(), QString::fromUtf8("x+Ж1a")) << "what an input method commits is typed";
 }
 
-TEST_F(TextBoxCodePage, DropsTakeOnlyWhatTheCodePageHolds)
+// A paste or a drop is one text: should it hold a character the code page lacks, leaving that
+// character out would change what the rest means ("2−x" would become "2x"), so it is refused whole.
+TEST_F(TextBoxCodePage, APasteHoldingACharacterTheCodePageLacksIsRefusedWhole)
 {
-    box_->setMaxLength(0);
-    QMimeData data;
-    data.setText(QString::fromUtf8("a中b"));
-    QDropEvent drop(QPointF(5, box_->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(box_)->event(&drop); // straight to the box: no drag is in progress
-    EXPECT_EQ(box_->value(), "ab");
+    const struct {
+        const char* how;
+        std::function<void(TextBox*)> paste;
+    } ways[] = {
+        {"Ctrl+V", [](TextBox* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](TextBox* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"edit menu", [](TextBox* b) { chooseFromEditMenu(b, "Paste"); }},
+        {"drop",
+         [](TextBox* b) {
+             QMimeData data;
+             data.setText(QApplication::clipboard()->text());
+             QDropEvent drop(QPointF(b->width() - 2, b->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+             static_cast<QObject*>(b)->event(&drop); // straight to the box: no drag is in progress
+         }},
+    };
+    const QString minus = QString::fromUtf8("2\u2212x"); // the minus sign of typesetting
+    setInsertToggle(true);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        for (const QString& refused : {minus, QString::fromUtf8("sin(x)中"), QString::fromUtf8("a😀")}) {
+            window_->activateWindow(); // a closed edit menu gives the window back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+            box_->setFocus();
+            box_->setValue("x+1");
+            box_->end(false);
+            QApplication::clipboard()->setText(refused);
+            way.paste(box_);
+            EXPECT_EQ(box_->value(), "x+1") << refused.toStdString();
+        }
+        QApplication::clipboard()->setText(QString::fromUtf8("·№"));
+        way.paste(box_);
+        EXPECT_EQ(box_->value(), QString::fromUtf8("x+1·№")) << "what the code page holds is taken";
+    }
+    box_->setValue("x+1");
+    box_->selectAll();
+    QApplication::clipboard()->setText(minus);
+    box_->paste();
+    EXPECT_EQ(box_->value(), "x+1") << "a refused paste leaves the selection it would have replaced";
 }
 
 TEST_F(TextBoxCodePage, TheLimitCountsWhatIsTaken)
 {
     box_->setValue(QString(252, 'x'));
     box_->end(false);
-    QApplication::clipboard()->setText(QString::fromUtf8("中a中b中cd"));
-    box_->paste();
+    typeText(box_, QString::fromUtf8("中a中b中cd"));
     EXPECT_EQ(box_->value(), QString(252, 'x') + "abc");
 }
 
