@@ -94,18 +94,23 @@ class TextBox : public LineBox
 };
 
 /// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
-/// after it, in the layout of the program's number texts (DNMASK). Typing works as in the classic
-/// masked numeric boxes: while the box shows its laid-out number, a digit, sign or point typed with
-/// the caret at the start begins a new number; a point typed where the text has one already moves
-/// the caret to the decimals. The box takes no more digits before and after the point than the mask
-/// has positions, and a minus sign, only first, takes one of the positions before it. A decimal
-/// comma is the point. The point belongs to the mask: Backspace, Delete and the other deleting keys
-/// never remove it, nor do the edit menu's entries; next to it the caret steps over it, and the
-/// digits keep their sides. A paste (keys, the middle button, the edit menu) or a drop types its
-/// characters, as their keys would. Leaving the box lays its text out by the mask again; a popup
-/// (the edit menu) that takes the focus while it is open does not leave it. A click that gives the
-/// box the focus runs the got-focus action after the click has placed the caret, so that the action
-/// has the last word.
+/// after it, in the layout of the program's number texts (DNMASK). The box holds only its number:
+/// the blanks of that layout, then digits, one minus sign only first and the point. Typing works as
+/// in the classic masked numeric boxes: while the box shows its laid-out number, a digit, sign or
+/// point typed with the caret at the start begins a new number; a point typed where the text has one
+/// already moves the caret to the decimals. The box takes no more digits before and after the point
+/// than the mask has positions, and a minus sign, only first, takes one of the positions before it;
+/// a digit typed among the blanks of the layout takes one of them. A decimal comma is the point;
+/// every other character, the blank too, is refused. The point belongs to the mask: Backspace,
+/// Delete and the other deleting keys never remove it, nor do the edit menu's entries; next to it
+/// the caret steps over it, and the digits keep their sides. A paste (keys, the middle button, the
+/// edit menu) or a drop, without the blanks around it, is typed as its keys would be when it is a
+/// number and the box takes every one of its characters; otherwise it changes nothing. Undo (its
+/// key or the edit menu's entry) gives back the laid-out number the box showed before the change and
+/// is offered only then; there is no Redo. Leaving the box lays its text out by the mask again; a
+/// popup (the edit menu) that takes the focus while it is open does not leave it. A click that gives
+/// the box the focus runs the got-focus action after the click has placed the caret, so that the
+/// action has the last word.
 class MaskedBox : public QLineEdit
 {
     Q_OBJECT
@@ -125,7 +130,8 @@ class MaskedBox : public QLineEdit
     void setValue(const DECNUM& value);
     void setValue(double value) { setValue(DECNUM::fromDouble(value)); }
 
-    /// \brief Types the clipboard's text, as the keys of its characters would.
+    /// \brief Pastes the clipboard's text: typed as the keys of its characters would type it, when it
+    /// is a number the box takes whole.
     void paste();
 
     void setTextColor(const QColor& color);
@@ -144,14 +150,18 @@ class MaskedBox : public QLineEdit
 
   private:
     void runGotFocusAction();
-    /// Types the characters of a pasted or dropped text, without the blanks and line breaks around it.
-    void typeText(const QString& text);
-    void typeCharacter(QChar c);
+    /// The one way text comes into the box, however it comes: where the caret or the selection is,
+    /// or at `caret` (a drop), by the box's typing rule. True when the box took it.
+    bool enter(const QString& incoming, Entry entry, std::optional<int> caret = std::nullopt);
+    /// Shows the laid-out number again that the box showed before the change.
+    void undoChange();
+    bool canUndo() const { return text() != shownText_; }
     /// Runs a change of the line edit's own (a key, an entry of the edit menu); should it remove
     /// the point, the point goes back where it stood.
     void keepingPoint(const std::function<void()>& change);
 
     QString mask_ = "99999.99";
+    QString shownText_; // the laid-out number the box showed last, which Undo gives back
     std::function<void()> gotFocusAction_;
     bool edited_ = false;           // typed into since the box last showed its laid-out number
     bool actionAfterClick_ = false; // focus came by a click: the action waits for the click

@@ -360,6 +360,24 @@ TEST_F(MainWindow, BoundAndStepBoxesReadTheNumberTheyShow)
              QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
          },
          "42.00"},
+        // Undo gives back the number shown before the change.
+        {"txtDia1",
+         [](QWidget* box) {
+             QTest::keyClicks(box, "12");
+             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+         },
+         "42.00"},
+        // A blank is refused and the digit after it begins the new number.
+        {"txtDia2", [](QWidget* box) { QTest::keyClicks(box, " 5"); }, "5.00"},
+        // A paste that is no number changes nothing.
+        {"txtDia2",
+         [](QWidget* box) {
+             for (const char* paste : {"\u22125", "1e5", "1.2.3"}) {
+                 QApplication::clipboard()->setText(QString::fromUtf8(paste));
+                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+             }
+         },
+         "5.00"},
     };
     for (const auto& c : cases) {
         auto* box = control<kit::MaskedBox>(c.name);
