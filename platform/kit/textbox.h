@@ -93,11 +93,11 @@ class TextBox : public LineBox
     std::function<void()> gotFocusAction_;
 };
 
-/// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
-/// after it, in the layout of the program's number texts (DNMASK). The box holds only its number:
-/// the blanks of that layout, then digits, one minus sign only first and the point. Typing works as
-/// in the classic masked numeric boxes: while the box shows its laid-out number, a digit, sign or
-/// point typed with the caret at the start begins a new number; a point typed where the text has one
+/// A numeric box laid out by its mask: digit positions before the point, right-aligned, the
+/// decimals after it, in the layout of the program's number texts (DNMASK). The box holds only its
+/// number: the blanks of that layout, then digits, one minus sign only first and the point. Typing
+/// fills the mask's positions: while the box shows its laid-out number, a digit, sign or point
+/// typed with the caret at the start begins a new number; a point typed where the text has one
 /// already moves the caret to the decimals. The box takes no more digits before and after the point
 /// than the mask has positions, and a minus sign, only first, takes one of the positions before it;
 /// a digit typed among the blanks of the layout takes one of them. A decimal comma is the point;
@@ -106,11 +106,11 @@ class TextBox : public LineBox
 /// the caret steps over it, and the digits keep their sides. A paste (keys, the middle button, the
 /// edit menu) or a drop, without the blanks around it, is typed as its keys would be when it is a
 /// number and the box takes every one of its characters; otherwise it changes nothing. Undo (its
-/// key or the edit menu's entry) gives back the laid-out number the box showed before the change and
-/// is offered only then; there is no Redo. Leaving the box lays its text out by the mask again; a
-/// popup (the edit menu) that takes the focus while it is open does not leave it. A click that gives
-/// the box the focus runs the got-focus action after the click has placed the caret, so that the
-/// action has the last word.
+/// key or the edit menu's entry) gives back the laid-out number the box showed before the change
+/// and is offered only then; there is no Redo. Leaving the box lays its text out by the mask again;
+/// a popup (the edit menu) that takes the focus while it is open does not leave it. A click that
+/// gives the box the focus runs the got-focus action after the click has placed the caret, so that
+/// the action has the last word.
 class MaskedBox : public QLineEdit
 {
     Q_OBJECT

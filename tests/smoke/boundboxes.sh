@@ -19,10 +19,10 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   "$work/curvix" & app=$!; pids+=("$app")
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
 
-  # A click at a point of the main window's client area (no window manager: no frame around it),
-  # by the left button or the one given. Not --sync: that waits for the pointer to move, which it
-  # does not do when it stands at the point already.
-  click() { xdotool mousemove --window "$main" "$1" "$2" sleep 0.1 click "${3:-1}"; sleep 0.3; }
+  # A click at a point of the main window's client area (no window manager: no frame around it), by
+  # the left button or the one given. The server takes the motion and the click in order; --sync
+  # would wait out a motion that a click where the pointer already is never makes.
+  click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
   keys() { xdotool key --delay 100 "$@"; }
   type() { xdotool type --delay 80 -- "$1"; }
   # Closes the program's other visible window (the saved message) and gives the main window the
