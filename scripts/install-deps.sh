@@ -13,6 +13,7 @@ packages=(
   libgif-dev libsqlite3-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xauth x11-utils xdotool libx11-dev procps libglib2.0-bin
+  xclip
 )
 
 missing=()

@@ -68,9 +68,10 @@ void MemoBox::enforceMaxLength()
     QTextCursor cursor = textCursor();
     const int excess = size - std::max(maxLength_, length_);
     const int end = cursor.position();
-    const int start = std::max(0, end - excess);
+    // What came in keeps its start, cut as a line box cuts what it takes.
+    const int start = static_cast<int>(wholeCharactersIn(toPlainText(), std::max(0, end - excess)));
     cursor.setPosition(start);
-    cursor.setPosition(start + excess, QTextCursor::KeepAnchor);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     setTextCursor(cursor);
     length_ = length();

@@ -1,5 +1,6 @@
 #include "platform/kit/textbox.h"
 
+#include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "formula/decnum.h"
 #include "platform/kit/focus.h"
@@ -50,36 +51,50 @@ MaskShape shapeOf(const QString& mask)
     return shape;
 }
 
-// While the user edits, the box holds blanks, digits, one minus before everything else and one
-// point, with no more digits (and minus) before and after the point than the mask has positions.
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The text a number box may hold: the blanks of its layout first, then digits, one minus sign
+// before them and one point where the mask has one, with no more digits (the minus sign among
+// them) before and after the point than the mask has positions.
+bool fitsMask(QStringView text, const MaskShape& shape)
+{
+    int before = 0, after = 0, points = 0;
+    bool seenSomething = false;
+    for (QChar c : text) {
+        if (c == ' ') {
+            if (seenSomething)
+                return false;
+            continue;
+        }
+        const bool first = !seenSomething;
+        seenSomething = true;
+        if (c == '.') {
+            if (++points > 1 || !shape.hasPoint)
+                return false;
+            continue;
+        }
+        if (c == '-') {
+            if (!first)
+                return false;
+        } else if (!isAsciiDigit(c)) {
+            return false;
+        }
+        ++(points ? after : before);
+    }
+    return before <= shape.positions && after <= shape.decimals;
+}
+
+// The line edit's own edits (the deleting keys) keep to the same rule.
 class MaskValidator : public QValidator
 {
   public:
     explicit MaskValidator(MaskedBox* box) : QValidator(box), box_(box) {}
     State validate(QString& input, int&) const override
     {
-        const MaskShape shape = shapeOf(box_->mask());
-        int before = 0, after = 0, points = 0;
-        bool seenSomething = false;
-        for (QChar c : input) {
-            if (c == ' ')
-                continue;
-            const bool first = !seenSomething;
-            seenSomething = true;
-            if (c == '.') {
-                if (++points > 1 || !shape.hasPoint)
-                    return Invalid;
-                continue;
-            }
-            if (c == '-') {
-                if (!first)
-                    return Invalid;
-            } else if (!c.isDigit() || c.unicode() > 127) {
-                return Invalid;
-            }
-            ++(points ? after : before);
-        }
-        return (before <= shape.positions && after <= shape.decimals) ? Acceptable : Invalid;
+        return fitsMask(input, shapeOf(box_->mask())) ? Acceptable : Invalid;
     }
 
   private:
@@ -105,7 +120,85 @@ QString laidOut(const DECNUM& value, const QString& mask)
 // program's Russian users.
 bool isNumberCharacter(QChar c)
 {
-    return (c.isDigit() && c.unicode() < 128) || c == '-' || c == '+' || c == '.' || c == ',';
+    return isAsciiDigit(c) || c == '-' || c == '+' || c == '.' || c == ',';
+}
+
+// A pasted text without the blanks, TABs and line breaks around it.
+QStringView withoutBlanksAround(QStringView text)
+{
+    const auto blank = [](QChar c) {
+        return c.unicode() < 128 && isBlankCharacter(static_cast<char>(c.unicode()));
+    };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// Whether a pasted text is a number: a sign at most, then digits with one point (or comma) among
+// them or at either end.
+bool isNumberText(QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == '-' || text.front() == '+'))
+        text = text.sliced(1);
+    bool digits = false, point = false;
+    for (QChar c : text) {
+        if (isAsciiDigit(c))
+            digits = true;
+        else if ((c == '.' || c == ',') && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// Where the user types into a number box: its text, the caret or the selection, and whether the
+// text is being typed (no longer the laid-out number).
+struct Typing {
+    QString text;
+    qsizetype selectionStart = 0; // the caret when nothing is selected
+    qsizetype selectionEnd = 0;
+    bool edited = false;
+    bool hasSelection() const { return selectionStart != selectionEnd; }
+};
+
+// Types one character by the number box's rule; false, and `typing` as it was, when it is refused.
+bool typeInto(Typing& typing, QChar c, const MaskShape& shape)
+{
+    if (c == ',')
+        c = '.';
+    if (!isNumberCharacter(c) || (c == '.' && !shape.hasPoint))
+        return false;
+    Typing next = typing;
+    if (!next.edited && !next.hasSelection() && next.selectionStart == 0) {
+        // The laid-out number gives way to the one being typed.
+        next.text.clear();
+        next.edited = true;
+    }
+    const qsizetype point = next.text.indexOf('.');
+    if (c == '+') {
+        // A plus sign adds nothing to the number.
+    } else if (c == '.' && point >= 0 && !next.hasSelection()) {
+        next.selectionStart = next.selectionEnd = point + 1;
+    } else {
+        QString before = next.text.left(next.selectionStart) + c;
+        QString after = next.text.mid(next.selectionEnd);
+        if (after.startsWith(' ')) {
+            // Typed among the blanks of the layout, the character takes the place of one of them.
+            before.remove(' ');
+            while (after.startsWith(' '))
+                after.remove(0, 1);
+        }
+        if (!fitsMask(QString(before + after), shape))
+            return false;
+        next.text = before + after;
+        next.selectionStart = next.selectionEnd = before.size();
+        next.edited = true;
+    }
+    typing = next;
+    return true;
 }
 
 // The characters of a text that Windows-1251 holds, in their order.
@@ -134,33 +227,47 @@ bool isEditEntry(const QAction* action, const char* name, const char* text)
     return !shown.isEmpty() && shown == QCoreApplication::translate("QLineEdit", text);
 }
 
-// The kit's edit menu of a single-line box: the line edit's own entries, with Paste done by the
-// box's own rule and, when `change` is given, the entries that remove text (Undo, Redo, Cut,
-// Delete) run through it, so that the menu keeps the box's rules as its keys do.
-void popupEditMenu(QLineEdit* box, const QPoint& at, const std::function<void()>& paste,
-                   const std::function<void(const std::function<void()>&)>& change = {})
+// What the kit's edit menu of a single-line box does by the box's own rules.
+struct EditMenuRules {
+    std::function<void()> paste;
+    // When given, runs the entries that remove text (Undo, Redo, Cut, Delete), so that the menu
+    // keeps the box's rules as its keys do.
+    std::function<void(const std::function<void()>&)> change;
+    // When given, the box's own Undo, offered when `canUndo`; Redo is then not offered.
+    std::function<void()> undo;
+    bool canUndo = false;
+};
+
+// The kit's edit menu of a single-line box: the line edit's own entries, those the rules name
+// done by the box's rules.
+void popupEditMenu(QLineEdit* box, const QPoint& at, const EditMenuRules& rules)
 {
     QMenu* menu = box->createStandardContextMenu();
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto through = [box, change](void (QLineEdit::*edit)()) -> std::function<void()> {
+    const auto through = [box, change = rules.change](void (QLineEdit::*edit)()) -> std::function<void()> {
         if (!change)
             return {};
         return [box, change, edit] { change([box, edit] { (box->*edit)(); }); };
     };
     for (QAction* action : menu->actions()) {
         std::function<void()> own;
-        if (isEditEntry(action, "edit-paste", "&Paste"))
-            own = paste;
-        else if (isEditEntry(action, "edit-undo", "&Undo"))
-            own = through(&QLineEdit::undo);
-        else if (isEditEntry(action, "edit-redo", "&Redo"))
-            own = through(&QLineEdit::redo);
-        else if (isEditEntry(action, "edit-cut", "Cu&t"))
+        if (isEditEntry(action, "edit-paste", "&Paste")) {
+            own = rules.paste;
+        } else if (isEditEntry(action, "edit-undo", "&Undo")) {
+            own = rules.undo ? rules.undo : through(&QLineEdit::undo);
+            if (rules.undo)
+                action->setEnabled(rules.canUndo);
+        } else if (isEditEntry(action, "edit-redo", "&Redo")) {
+            own = rules.undo ? [] {} : through(&QLineEdit::redo);
+            if (rules.undo)
+                action->setEnabled(false);
+        } else if (isEditEntry(action, "edit-cut", "Cu&t")) {
             own = through(&QLineEdit::cut);
-        else if (isEditEntry(action, "edit-delete", "Delete"))
+        } else if (isEditEntry(action, "edit-delete", "Delete")) {
             own = through(&QLineEdit::del);
+        }
         if (!own)
             continue;
         // The line edit ties its entries to itself or to its inner line control, a child of it.
@@ -174,6 +281,14 @@ void popupEditMenu(QLineEdit* box, const QPoint& at, const std::function<void()>
 
 } // namespace
 
+qsizetype wholeCharactersIn(QStringView text, qsizetype length)
+{
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate() &&
+        text.at(length).isLowSurrogate())
+        return length - 1;
+    return length;
+}
+
 // ---- LineBox ------------------------------------------------------------------------------
 
 LineBox::LineBox(QWidget* parent) : QLineEdit(parent)
@@ -181,16 +296,15 @@ LineBox::LineBox(QWidget* parent) : QLineEdit(parent)
     takeAnyLength(this);
 }
 
-QString LineBox::accepted(const QString& incoming, qsizetype replaced) const
+std::optional<QString> LineBox::accepted(const QString& incoming, qsizetype replaced, Entry entry) const
 {
     const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
+    if (entry == Entry::Pasted && kept.size() != incoming.size())
+        return std::nullopt;
     if (limit_ == 0)
         return kept;
-    qsizetype room = limit_ - (text().size() - replaced);
-    // A character outside the basic plane is two code units: it goes whole or not at all.
-    if (room > 0 && room < kept.size() && kept.at(room - 1).isHighSurrogate())
-        --room;
-    return room > 0 ? kept.left(room) : QString();
+    const qsizetype room = limit_ - (text().size() - replaced);
+    return room > 0 ? kept.left(wholeCharactersIn(kept, room)) : QString();
 }
 
 void LineBox::paste()
@@ -205,7 +319,8 @@ void LineBox::pasteFrom(QClipboard::Mode mode)
     const QString clip = QApplication::clipboard()->text(mode);
     if (clip.isEmpty() && !hasSelectedText())
         return;
-    insert(accepted(clip, selectedText().size()));
+    if (const auto fits = accepted(clip, selectedText().size(), Entry::Pasted))
+        insert(*fits);
 }
 
 void LineBox::keyPressEvent(QKeyEvent* event)
@@ -218,7 +333,7 @@ void LineBox::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
-        const QString fits = accepted(typed, selectedText().size());
+        const QString fits = accepted(typed, selectedText().size(), Entry::Typed).value_or(QString());
         if (fits.size() < typed.size()) {
             // Full, or a character the box may not hold: it is not taken.
             if (!fits.isEmpty())
@@ -244,7 +359,9 @@ void LineBox::mouseReleaseEvent(QMouseEvent* event)
 
 void LineBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    popupEditMenu(this, event->globalPos(), [this] { paste(); });
+    EditMenuRules rules;
+    rules.paste = [this] { paste(); };
+    popupEditMenu(this, event->globalPos(), rules);
 }
 
 void LineBox::dropEvent(QDropEvent* event)
@@ -255,17 +372,17 @@ void LineBox::dropEvent(QDropEvent* event)
         return;
     }
     const QString incoming = data->text();
-    const QString fits = accepted(incoming, 0);
-    if (fits.size() == incoming.size()) {
+    const std::optional<QString> fits = accepted(incoming, 0, Entry::Pasted);
+    if (fits && fits->size() == incoming.size()) {
         QLineEdit::dropEvent(event);
         return;
     }
-    if (fits.isEmpty()) {
+    if (!fits || fits->isEmpty()) {
         event->ignore();
         return;
     }
     QMimeData cut;
-    cut.setText(fits);
+    cut.setText(*fits);
     QDropEvent shorter(event->position(), event->possibleActions(), &cut, event->buttons(),
                        event->modifiers());
     shorter.setDropAction(event->dropAction());
@@ -282,7 +399,8 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     // What an input method commits replaces the selection and the characters it names itself.
-    const QString fits = accepted(commit, selectedText().size() + event->replacementLength());
+    const QString fits = accepted(commit, selectedText().size() + event->replacementLength(), Entry::Typed)
+                             .value_or(QString());
     if (fits.size() == commit.size()) {
         QLineEdit::inputMethodEvent(event);
         return;
@@ -379,6 +497,7 @@ DECNUM MaskedBox::value() const
 void MaskedBox::setValue(const DECNUM& value)
 {
     setText(laidOut(value, mask_));
+    shownText_ = text();
     edited_ = false;
 }
 
@@ -389,40 +508,58 @@ void MaskedBox::setTextColor(const QColor& color)
 
 void MaskedBox::paste()
 {
-    if (!isReadOnly())
-        typeText(QApplication::clipboard()->text(QClipboard::Clipboard));
+    enter(QApplication::clipboard()->text(QClipboard::Clipboard), Entry::Pasted);
 }
 
-void MaskedBox::typeText(const QString& text)
+bool MaskedBox::enter(const QString& incoming, Entry entry, std::optional<int> caret)
 {
-    for (QChar c : text.trimmed()) {
-        if (isNumberCharacter(c))
-            typeCharacter(c);
-        else if (c.isPrint())
-            insert(QString(c)); // as the line edit takes a key of its own: the mask decides
+    if (isReadOnly())
+        return false;
+    Typing typing;
+    typing.text = text();
+    typing.edited = edited_;
+    if (caret) {
+        typing.selectionStart = typing.selectionEnd = *caret;
+    } else if (hasSelectedText()) {
+        typing.selectionStart = selectionStart();
+        typing.selectionEnd = selectionEnd();
+    } else {
+        typing.selectionStart = typing.selectionEnd = cursorPosition();
     }
+    const MaskShape shape = shapeOf(mask_);
+    bool taken = false;
+    if (entry == Entry::Pasted) {
+        // A number the box can show is typed whole; anything else would leave a number the user
+        // never meant, so it changes nothing.
+        const QStringView number = withoutBlanksAround(incoming);
+        if (!isNumberText(number))
+            return false;
+        for (QChar c : number)
+            if (!typeInto(typing, c, shape))
+                return false;
+        taken = true;
+    } else {
+        for (QChar c : incoming)
+            taken = typeInto(typing, c, shape) || taken;
+    }
+    if (!taken)
+        return false;
+    if (typing.text != text())
+        setText(typing.text);
+    setCursorPosition(static_cast<int>(typing.selectionStart));
+    edited_ = typing.edited;
+    return true;
 }
 
-void MaskedBox::typeCharacter(QChar c)
+// The line edit's own history would give back each step of the editing, some of them no number
+// (the point taken and put back, the text emptied for a new number): Undo gives back the number.
+void MaskedBox::undoChange()
 {
-    if (c == ',')
-        c = '.';
-    if (c == '.' && !shapeOf(mask_).hasPoint)
+    if (isReadOnly() || !canUndo())
         return;
-    if (!edited_ && !hasSelectedText() && cursorPosition() == 0) {
-        // The laid-out number gives way to the one being typed.
-        setText(QString());
-        edited_ = true;
-    }
-    if (c == '+') // a plus sign adds nothing to the number
-        return;
-    const auto point = text().indexOf('.');
-    if (c == '.' && point >= 0 && !hasSelectedText()) {
-        setCursorPosition(static_cast<int>(point) + 1);
-        return;
-    }
-    insert(QString(c));
-    edited_ = true;
+    setText(shownText_);
+    setCursorPosition(0);
+    edited_ = false;
 }
 
 void MaskedBox::keepingPoint(const std::function<void()>& change)
@@ -453,11 +590,17 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (event->matches(QKeySequence::Undo))
+            undoChange();
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !isReadOnly() && typed.size() == 1 && isNumberCharacter(typed[0])) {
+    if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
         event->accept();
-        typeCharacter(typed[0]);
+        enter(typed, Entry::Typed);
         return;
     }
     // Next to the point, Backspace and Delete step over it.
@@ -478,9 +621,12 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
 
 void MaskedBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    popupEditMenu(
-        this, event->globalPos(), [this] { paste(); },
-        [this](const std::function<void()>& change) { keepingPoint(change); });
+    EditMenuRules rules;
+    rules.paste = [this] { paste(); };
+    rules.change = [this](const std::function<void()>& change) { keepingPoint(change); };
+    rules.undo = [this] { undoChange(); };
+    rules.canUndo = canUndo();
+    popupEditMenu(this, event->globalPos(), rules);
 }
 
 void MaskedBox::focusInEvent(QFocusEvent* event)
@@ -512,10 +658,7 @@ void MaskedBox::mousePressEvent(QMouseEvent* event)
 void MaskedBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        if (!isReadOnly()) {
-            deselect();
-            typeText(QApplication::clipboard()->text(QClipboard::Selection));
-        }
+        enter(QApplication::clipboard()->text(QClipboard::Selection), Entry::Pasted, cursorPosition());
         event->accept();
         return;
     }
@@ -529,10 +672,10 @@ void MaskedBox::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    deselect();
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    typeText(data->text());
-    event->acceptProposedAction();
+    if (enter(data->text(), Entry::Pasted, cursorPositionAt(event->position().toPoint())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void MaskedBox::inputMethodEvent(QInputMethodEvent* event)
@@ -542,7 +685,7 @@ void MaskedBox::inputMethodEvent(QInputMethodEvent* event)
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    typeText(commit);
+    enter(commit, Entry::Typed);
     event->accept();
 }
 

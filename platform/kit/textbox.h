@@ -7,15 +7,29 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace curvix::kit
 {
 
+/// \brief How much of a text cut after `length` code units stays so that a character outside the
+/// basic plane (two code units) is kept whole or left out: `length`, or one less where the cut would
+/// split such a character. The one rule by which every box cuts to its limit.
+qsizetype wholeCharactersIn(QStringView text, qsizetype length);
+
+/// How text comes into a box: each box's rule judges it by this.
+enum class Entry {
+    Typed,  ///< keys and input methods: each character is judged on its own
+    Pasted, ///< the clipboard (keys, the middle button, the edit menu) and drops: judged as one text
+};
+
 /// A single-line box whose length limit, and the choice of taking only characters Windows-1251
 /// holds, are for what the user types (keys or an input method), pastes (keys, the middle button or
-/// the edit menu) or drops: a paste that would pass the limit is cut to fit, and characters the code
-/// page lacks are left out of it. Text the program sets is taken whole, however long.
+/// the edit menu) or drops: a paste that would pass the limit is cut to fit. A typed character the
+/// code page lacks is refused; a paste or drop that holds one is refused whole, since leaving the
+/// character out would change what the rest means. Text the program sets is taken whole, however
+/// long.
 class LineBox : public QLineEdit
 {
     Q_OBJECT
@@ -41,8 +55,8 @@ class LineBox : public QLineEdit
 
   private:
     /// What the box takes of `incoming` when it replaces `replaced` characters of the text: the
-    /// characters the box may hold, as many as fit.
-    QString accepted(const QString& incoming, qsizetype replaced) const;
+    /// characters the box may hold, as many as fit; nothing at all (no value) for a refused paste.
+    std::optional<QString> accepted(const QString& incoming, qsizetype replaced, Entry entry) const;
     bool filtersInput() const { return limit_ > 0 || cp1251Only_; }
     void pasteFrom(QClipboard::Mode mode);
 
@@ -79,19 +93,24 @@ class TextBox : public LineBox
     std::function<void()> gotFocusAction_;
 };
 
-/// A numeric box laid out by its mask: digit positions before the point, right-aligned, the decimals
-/// after it, in the layout of the program's number texts (DNMASK). Typing fills the mask's
-/// positions: while the box shows its laid-out number, a digit, sign or point typed with
-/// the caret at the start begins a new number; a point typed where the text has one already moves
-/// the caret to the decimals. The box takes no more digits before and after the point than the mask
-/// has positions, and a minus sign, only first, takes one of the positions before it. A decimal
-/// comma is the point. The point belongs to the mask: Backspace, Delete and the other deleting keys
-/// never remove it, nor do the edit menu's entries; next to it the caret steps over it, and the
-/// digits keep their sides. A paste (keys, the middle button, the edit menu) or a drop types its
-/// characters, as their keys would. Leaving the box lays its text out by the mask again; a popup
-/// (the edit menu) that takes the focus while it is open does not leave it. A click that gives the
-/// box the focus runs the got-focus action after the click has placed the caret, so that the action
-/// has the last word.
+/// A numeric box laid out by its mask: digit positions before the point, right-aligned, the
+/// decimals after it, in the layout of the program's number texts (DNMASK). The box holds only its
+/// number: the blanks of that layout, then digits, one minus sign only first and the point. Typing
+/// fills the mask's positions: while the box shows its laid-out number, a digit, sign or point
+/// typed with the caret at the start begins a new number; a point typed where the text has one
+/// already moves the caret to the decimals. The box takes no more digits before and after the point
+/// than the mask has positions, and a minus sign, only first, takes one of the positions before it;
+/// a digit typed among the blanks of the layout takes one of them. A decimal comma is the point;
+/// every other character, the blank too, is refused. The point belongs to the mask: Backspace,
+/// Delete and the other deleting keys never remove it, nor do the edit menu's entries; next to it
+/// the caret steps over it, and the digits keep their sides. A paste (keys, the middle button, the
+/// edit menu) or a drop, without the blanks around it, is typed as its keys would be when it is a
+/// number and the box takes every one of its characters; otherwise it changes nothing. Undo (its
+/// key or the edit menu's entry) gives back the laid-out number the box showed before the change
+/// and is offered only then; there is no Redo. Leaving the box lays its text out by the mask again;
+/// a popup (the edit menu) that takes the focus while it is open does not leave it. A click that
+/// gives the box the focus runs the got-focus action after the click has placed the caret, so that
+/// the action has the last word.
 class MaskedBox : public QLineEdit
 {
     Q_OBJECT
@@ -111,7 +130,8 @@ class MaskedBox : public QLineEdit
     void setValue(const DECNUM& value);
     void setValue(double value) { setValue(DECNUM::fromDouble(value)); }
 
-    /// \brief Types the clipboard's text, as the keys of its characters would.
+    /// \brief Pastes the clipboard's text: typed as the keys of its characters would type it, when it
+    /// is a number the box takes whole.
     void paste();
 
     void setTextColor(const QColor& color);
@@ -130,14 +150,18 @@ class MaskedBox : public QLineEdit
 
   private:
     void runGotFocusAction();
-    /// Types the characters of a pasted or dropped text, without the blanks and line breaks around it.
-    void typeText(const QString& text);
-    void typeCharacter(QChar c);
+    /// The one way text comes into the box, however it comes: where the caret or the selection is,
+    /// or at `caret` (a drop), by the box's typing rule. True when the box took it.
+    bool enter(const QString& incoming, Entry entry, std::optional<int> caret = std::nullopt);
+    /// Shows the laid-out number again that the box showed before the change.
+    void undoChange();
+    bool canUndo() const { return text() != shownText_; }
     /// Runs a change of the line edit's own (a key, an entry of the edit menu); should it remove
     /// the point, the point goes back where it stood.
     void keepingPoint(const std::function<void()>& change);
 
     QString mask_ = "99999.99";
+    QString shownText_; // the laid-out number the box showed last, which Undo gives back
     std::function<void()> gotFocusAction_;
     bool edited_ = false;           // typed into since the box last showed its laid-out number
     bool actionAfterClick_ = false; // focus came by a click: the action waits for the click

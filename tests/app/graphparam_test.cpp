@@ -11,6 +11,7 @@
 #include "tests/support/wingrawindow.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -375,6 +376,18 @@ TEST_F(ParamDialog, EachControlWritesItsElementAtEachChangeAndNothingElse)
          [](GraphParams& p) { p.fileStem = " Кривая 1 "; }},
         {"name: emptied", [](const Dialog& d) { selectAllAndType(d.txtFName, ""); },
          [](GraphParams& p) { p.fileStem = ""; }},
+        {"name: a paste with a character Windows-1251 lacks changes nothing",
+         [](const Dialog& d) {
+             QApplication::clipboard()->setText(QString::fromUtf8("Кривая\u22121"));
+             QTest::keyClick(d.txtFName, Qt::Key_V, Qt::ControlModifier);
+         },
+         [](GraphParams&) {}},
+        {"name: a paste of what Windows-1251 holds",
+         [](const Dialog& d) {
+             QApplication::clipboard()->setText(QString::fromUtf8("Кривая-1"));
+             QTest::keyClick(d.txtFName, Qt::Key_V, Qt::ControlModifier);
+         },
+         [](GraphParams& p) { p.fileStem = "Кривая-1"; }},
         {"vertical lines off", [](const Dialog& d) { clickBox(d.ChkVL); },
          [](GraphParams& p) { p.verticalLines = false; }},
         {"horizontal lines off", [](const Dialog& d) { clickBox(d.ChkHL); },

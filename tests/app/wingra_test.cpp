@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -359,6 +360,24 @@ TEST_F(MainWindow, BoundAndStepBoxesReadTheNumberTheyShow)
              QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
          },
          "42.00"},
+        // Undo gives back the number shown before the change.
+        {"txtDia1",
+         [](QWidget* box) {
+             QTest::keyClicks(box, "12");
+             QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+         },
+         "42.00"},
+        // A blank is refused and the digit after it begins the new number.
+        {"txtDia2", [](QWidget* box) { QTest::keyClicks(box, " 5"); }, "5.00"},
+        // A paste that is no number changes nothing.
+        {"txtDia2",
+         [](QWidget* box) {
+             for (const char* paste : {"\u22125", "1e5", "1.2.3"}) {
+                 QApplication::clipboard()->setText(QString::fromUtf8(paste));
+                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+             }
+         },
+         "5.00"},
     };
     for (const auto& c : cases) {
         auto* box = control<kit::MaskedBox>(c.name);
@@ -371,14 +390,26 @@ TEST_F(MainWindow, BoundAndStepBoxesReadTheNumberTheyShow)
     }
 }
 
+// Typed characters the code page lacks are refused one by one; a paste that holds one is refused
+// whole: "2−x" with the minus sign of typesetting would otherwise be plotted as 2·x.
 TEST_F(MainWindow, FormulaFieldsTakeOnlyWhatWindows1251Holds)
 {
     for (const char* name : {"txtCalc1", "txtCalc2"}) {
         auto* field = control<kit::TextBox>(name);
         focus(name);
-        QApplication::clipboard()->setText(QString::fromUtf8("x中+Ж"));
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        for (const QChar c : QString::fromUtf8("x中+Ж")) { // keys QTest cannot name
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &key);
+        }
         EXPECT_EQ(field->value(), QString::fromUtf8("x+Ж")) << name;
+        for (const char* refused : {"2\u2212x", "+x中"}) {
+            QApplication::clipboard()->setText(QString::fromUtf8(refused));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(field->value(), QString::fromUtf8("x+Ж")) << name << ' ' << refused;
+        }
+        QApplication::clipboard()->setText("-2");
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->value(), QString::fromUtf8("x+Ж-2")) << name;
     }
 }
 

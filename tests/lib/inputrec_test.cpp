@@ -604,7 +604,7 @@ TEST(InputRecResult, TextRowsTakeOnlyWhatWindows1251HoldsWhenAsked)
             press(win, "BUTTON_1");
         });
         ASSERT_EQ(result.size(), 1u);
-        EXPECT_EQ(describe(result[0]), only ? "text:aбc" : "text:a中б中c");
+        EXPECT_EQ(describe(result[0]), only ? "text:aб" : "text:a中б中c") << "a paste is refused whole";
     }
 }
 

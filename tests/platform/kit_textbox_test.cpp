@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTextCursor>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -32,19 +33,45 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
-// Opens the box's edit menu as the right button does and chooses its entry of that text, as a
-// click on it does.
-void chooseFromEditMenu(QWidget* box, const QString& entry)
+// Opens the box's edit menu as the right button does; nullptr when none opened.
+QMenu* openEditMenu(QWidget* box)
 {
     const QPoint at(box->width() / 2, box->height() / 2);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
     QApplication::sendEvent(box, &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "the edit menu is open";
-    QAction* chosen = nullptr;
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* entryOf(QMenu* menu, const QString& entry)
+{
     for (QAction* action : menu->actions())
         if (action->text().section('\t', 0, 0).remove('&') == entry)
-            chosen = action;
+            return action;
+    return nullptr;
+}
+
+// Whether the box's edit menu offers the entry of that text; the menu is closed again.
+bool offeredInEditMenu(QWidget* box, const QString& entry)
+{
+    QMenu* menu = openEditMenu(box);
+    if (!menu) {
+        ADD_FAILURE() << "the edit menu is open";
+        return false;
+    }
+    const QAction* action = entryOf(menu, entry);
+    EXPECT_NE(action, nullptr) << entry.toStdString();
+    const bool offered = action && action->isEnabled();
+    menu->close();
+    return offered;
+}
+
+// Opens the box's edit menu as the right button does and chooses its entry of that text, as a
+// click on it does.
+void chooseFromEditMenu(QWidget* box, const QString& entry)
+{
+    QMenu* menu = openEditMenu(box);
+    ASSERT_NE(menu, nullptr) << "the edit menu is open";
+    QAction* chosen = entryOf(menu, entry);
     ASSERT_NE(chosen, nullptr) << entry.toStdString();
     ASSERT_TRUE(chosen->isEnabled()) << entry.toStdString();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
@@ -213,7 +240,7 @@ struct EntryCase {
     const char* mask;
     double start;
     // Typed as they stand; '<' is Backspace, '>' Delete, '[' Home, ']' End, '(' Left, '{' Shift+Left,
-    // '*' select all, '^' Ctrl+V of `clipboard`.
+    // '*' select all, '^' Ctrl+V of `clipboard`, '~' Ctrl+Z (undo), '`' Ctrl+Y (redo).
     const char* keys;
     const char* shown;
     double value;
@@ -266,6 +293,12 @@ TEST_P(MaskedBoxEntry, TypedNumberReplacesTheShownOne)
         case '^':
             QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
             break;
+        case '~':
+            QTest::keyClick(box_, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case '`':
+            QTest::keyClick(box_, Qt::Key_Y, Qt::ControlModifier);
+            break;
         default:
             QTest::keyClicks(box_, QString(QChar(key)));
         }
@@ -300,13 +333,38 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"999.99", 1.5, "((((((((<>", "  1.50", 1.5},     // at the start Backspace does nothing
         EntryCase{"99999.99", 12.34, "](({{{>", "    0.34", 0.34}, // a selection goes, its point stays
         EntryCase{"99999.99", 12.34, "](({{{<", "    0.34", 0.34},
-        // A paste types its characters.
+        // Blanks are no part of a number: typed, they are refused, and the digit after them still
+        // begins a new number.
+        EntryCase{"99999.99", -2, " 5", "    5.00", 5.0}, EntryCase{"99999.99", -2, "1 2 ", "   12.00", 12.0},
+        // A paste types its characters when they make a number the box can show.
         EntryCase{"99999.99", 42, "^", "   42.00", 42.0, "42"},
         EntryCase{"99999.99", -2, "^", "   42.00", 42.0, "42"},
         EntryCase{"99999.99", 2, "^", "   -7.25", -7.25, " -7.25\n"}, // without the blanks around it
-        EntryCase{"99999.99", 2, "^", "   12.00", 12.0, "1a2"},       // refused characters are left out
+        EntryCase{"99999.99", 2, "^", "   12.00", 12.0, "\t 12 \r\n"},
+        EntryCase{"99999.99", 2, "^", "    5.00", 5.0, "+5"},
+        EntryCase{"99999.99", 2, "^", "   -0.50", -0.5, "-.5"},
         EntryCase{"99999.99", 2, "9^", "   98.00", 98.0, "8"},
-        EntryCase{"999.99", 0.1, "^", "123.45", 123.45, "123456.456"}, // no more than the mask holds
+        // Any other paste changes nothing.
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "1a2"},
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "\u22125"}, // the minus sign of typesetting
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "1e5"},
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "1.2.3"},
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "1 2"},
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "-"},
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, ""},
+        EntryCase{"99999.99", 2, "*^", "    2.00", 2.0, ""},
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "--5"},
+        EntryCase{"999.99", 0.1, "^", "  0.10", 0.1, "123456.456"}, // more than the mask holds
+        EntryCase{"99999.99", 2, "^", "    2.00", 2.0, "12.345"},
+        EntryCase{"99999.99", 2, "9^", "    9.00", 9.0, "12345"}, // too many for the number being typed
+        EntryCase{"99999", 2, "^", "    2", 2.0, "3.5"},          // a point the mask has not
+        // Undo gives back the number the box showed before the change; there is nothing to redo.
+        EntryCase{"99999.99", -2, "12~", "   -2.00", -2.0},
+        EntryCase{"99999.99", -2, "^~", "   -2.00", -2.0, "42"},
+        EntryCase{"99999.99", -2, "12~`", "   -2.00", -2.0},
+        EntryCase{"99999.99", -2, "12~7", "    7.00", 7.0},
+        EntryCase{"99999.99", 12.34, "](({{{>~", "   12.34", 12.34}, // after the point was put back
+        EntryCase{"99999.99", -2, "~", "   -2.00", -2.0},
         // A comma is the decimal point.
         EntryCase{"99999.99", 2, "3,5", "    3.50", 3.5},
         EntryCase{"99999.99", 2, "^", "    3.50", 3.5, "3,5"},
@@ -432,6 +490,135 @@ TEST_F(MaskedBoxTyping, TheEditMenuKeepsTheBoxsRules)
         QTest::keyClick(box_, Qt::Key_Tab);
         EXPECT_EQ(box_->text().toStdString(), c.laidOut);
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboardAfter);
+    }
+}
+
+// Whichever way a paste comes, it is typed when it is a number the box can show and changes
+// nothing otherwise.
+TEST_F(MaskedBoxTyping, APasteThatIsNoNumberChangesNothingWhicheverWayItComes)
+{
+    const struct {
+        const char* how;
+        std::function<void(MaskedBox*)> paste;
+    } ways[] = {
+        {"Ctrl+V", [](MaskedBox* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](MaskedBox* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"edit menu", [](MaskedBox* b) { chooseFromEditMenu(b, "Paste"); }},
+        {"drop",
+         [](MaskedBox* b) {
+             QMimeData data;
+             data.setText(QApplication::clipboard()->text());
+             QDropEvent drop(QPointF(1, b->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+             static_cast<QObject*>(b)->event(&drop); // straight to the box: no drag is in progress
+         }},
+    };
+    box_->setMask("99999.99");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        for (const char* refused : {"\u22125", "1e5", "1.2.3", "1 2", "5\u00a0"}) {
+            window_->activateWindow(); // a closed edit menu gives the window back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+            box_->setFocus();
+            box_->setValue(-2);
+            box_->setCursorPosition(0);
+            QApplication::clipboard()->setText(QString::fromUtf8(refused));
+            way.paste(box_);
+            EXPECT_EQ(box_->text(), "   -2.00") << refused;
+        }
+        QApplication::clipboard()->setText(" 7,5\n");
+        way.paste(box_);
+        EXPECT_EQ(box_->text(), "7.5");
+    }
+}
+
+// The box holds only its number: a blank is taken nowhere, typed or pasted, and a digit typed
+// among the blanks of the layout takes one of them.
+TEST_F(MaskedBoxTyping, HoldsOnlyItsNumber)
+{
+    box_->setMask("99999.99");
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "while typing" : "as laid out");
+        box_->setValue(12.34);
+        if (edited) {
+            box_->end(false);
+            QTest::keyClick(box_, Qt::Key_Backspace);
+            QTest::keyClicks(box_, "4");
+        }
+        for (int caret = 0; caret <= 8; ++caret) {
+            box_->setCursorPosition(caret);
+            QTest::keyClick(box_, Qt::Key_Space);
+            EXPECT_EQ(box_->text(), "   12.34") << "a blank typed at " << caret;
+        }
+        box_->end(false);
+        QApplication::clipboard()->setText("5" + QString(1250, ' ') + "5");
+        QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box_->text(), "   12.34") << "blanks pasted inside a number";
+    }
+    box_->setCursorPosition(1);
+    QTest::keyClicks(box_, "9");
+    EXPECT_EQ(box_->text(), "912.34");
+    QTest::keyClick(box_, Qt::Key_Tab);
+    EXPECT_EQ(box_->text(), "  912.34");
+}
+
+// Undo, by its key or the edit menu's entry, gives back the number the box showed before the
+// change, and is offered only then; Redo is never offered, so no text that is no number comes back.
+TEST_F(MaskedBoxTyping, UndoGivesBackTheNumberShownBeforeTheChange)
+{
+    const struct {
+        const char* what;
+        std::function<void(MaskedBox*)> change;
+    } changes[] = {
+        {"typed", [](MaskedBox* b) { QTest::keyClicks(b, "12"); }},
+        {"pasted",
+         [](MaskedBox* b) {
+             QApplication::clipboard()->setText("42");
+             QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"edited at the end",
+         [](MaskedBox* b) {
+             b->end(false);
+             QTest::keyClick(b, Qt::Key_Backspace);
+             QTest::keyClicks(b, "5");
+         }},
+        {"deleted across the point",
+         [](MaskedBox* b) {
+             b->setSelection(4, 3);
+             QTest::keyClick(b, Qt::Key_Delete);
+         }},
+    };
+    const struct {
+        const char* how;
+        std::function<void(MaskedBox*)> undo;
+    } ways[] = {
+        {"Ctrl+Z", [](MaskedBox* b) { QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier); }},
+        {"edit menu", [](MaskedBox* b) { chooseFromEditMenu(b, "Undo"); }},
+    };
+    box_->setGotFocusAction([box = box_] { box->setCursorPosition(0); });
+    box_->setMask("99999.99");
+    for (const auto& way : ways) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(way.how) + ", " + change.what);
+            window_->activateWindow(); // a closed edit menu gives the window back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+            box_->setValue(-2);
+            other_->setFocus();
+            QTest::mouseClick(box_, Qt::LeftButton, {}, QPoint(box_->width() - 5, box_->height() / 2));
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), box_);
+            EXPECT_FALSE(offeredInEditMenu(box_, "Undo")) << "nothing to undo yet";
+            change.change(box_);
+            ASSERT_NE(box_->text(), "   -2.00");
+            EXPECT_TRUE(offeredInEditMenu(box_, "Undo"));
+            way.undo(box_);
+            EXPECT_EQ(box_->text(), "   -2.00");
+            EXPECT_FALSE(offeredInEditMenu(box_, "Undo"));
+            EXPECT_FALSE(offeredInEditMenu(box_, "Redo"));
+            QTest::keyClick(box_, Qt::Key_Tab);
+            EXPECT_EQ(box_->text(), "   -2.00");
+            EXPECT_DOUBLE_EQ(box_->value().toDouble(), -2.0);
+        }
     }
 }
 
@@ -758,6 +945,45 @@ TEST_F(TextBoxTyping, ACutToTheLimitNeverSplitsACharacterOutsideTheBasicPlane)
     EXPECT_EQ(box->text(), QString(252, 'x') + clef);
 }
 
+// The multi-line box cuts to its limit by the line boxes' rule: what goes beyond is dropped where it
+// came in, and a character outside the basic plane stays whole or goes.
+TEST_F(TextBoxTyping, TheMultiLineBoxCutsToItsLimitAsTheLineBoxesDo)
+{
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // two code units
+    const struct {
+        const char* what;
+        QString start;
+        QString incoming;
+        bool pasted; // else committed by an input method
+        QString kept;
+    } cases[] = {
+        {"no room for a whole character", "abcd", clef, true, "abcd"},
+        {"room for one of two", "abc", clef + clef, true, "abc" + clef},
+        {"room for one and a half", "ab", clef + clef, true, "ab" + clef},
+        {"room for both", "a", clef + clef, true, "a" + clef + clef},
+        {"one character typed without room", "abcd", clef, false, "abcd"},
+        {"letters around it", "abc", "x" + clef + "yz", true, "abcx"},
+    };
+    auto* memo = window_->add<MemoBox>("txtMemo", QRect(10, 90, 200, 60));
+    memo->setMaxLength(5);
+    memo->show();
+    memo->setFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        memo->setValue(c.start);
+        memo->moveCursor(QTextCursor::End);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.incoming);
+            memo->paste();
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(c.incoming);
+            QApplication::sendEvent(memo, &commit);
+        }
+        EXPECT_EQ(memo->value(), c.kept);
+    }
+}
+
 // A box that loses the focus to a button keeps what the user selected in it, in the direction
 // the user selected it: the caret stays at the end the selection grew from.
 class TextBoxLeaving : public ::testing::Test
@@ -862,39 +1088,66 @@ class TextBoxCodePage : public TextBoxTyping
     TextBox* box_ = nullptr;
 };
 
-TEST_F(TextBoxCodePage, TypingAndPastingTakeOnlyWhatTheCodePageHolds)
+TEST_F(TextBoxCodePage, TypedCharactersTheCodePageLacksAreRefusedOneByOne)
 {
     typeText(box_, QString::fromUtf8("x中+Ж😀ü1"));
     EXPECT_EQ(box_->value(), QString::fromUtf8("x+Ж1"));
-    box_->clear();
-    QApplication::clipboard()->setText(QString::fromUtf8("sin(x)中·π№"));
-    QTest::keyClick(box_, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№"));
-    box_->clear();
-    box_->paste();
-    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№")) << "the edit menu's way";
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("中文a"));
     QApplication::sendEvent(box_, &commit);
-    EXPECT_EQ(box_->value(), QString::fromUtf8("sin(x)·№a"));
+    EXPECT_EQ(box_->value(), QString::fromUtf8("x+Ж1a")) << "what an input method commits is typed";
 }
 
-TEST_F(TextBoxCodePage, DropsTakeOnlyWhatTheCodePageHolds)
+// A paste or a drop is one text: should it hold a character the code page lacks, leaving that
+// character out would change what the rest means ("2−x" would become "2x"), so it is refused whole.
+TEST_F(TextBoxCodePage, APasteHoldingACharacterTheCodePageLacksIsRefusedWhole)
 {
-    box_->setMaxLength(0);
-    QMimeData data;
-    data.setText(QString::fromUtf8("a中b"));
-    QDropEvent drop(QPointF(5, box_->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(box_)->event(&drop); // straight to the box: no drag is in progress
-    EXPECT_EQ(box_->value(), "ab");
+    const struct {
+        const char* how;
+        std::function<void(TextBox*)> paste;
+    } ways[] = {
+        {"Ctrl+V", [](TextBox* b) { QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](TextBox* b) { QTest::keyClick(b, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"edit menu", [](TextBox* b) { chooseFromEditMenu(b, "Paste"); }},
+        {"drop",
+         [](TextBox* b) {
+             QMimeData data;
+             data.setText(QApplication::clipboard()->text());
+             QDropEvent drop(QPointF(b->width() - 2, b->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+             static_cast<QObject*>(b)->event(&drop); // straight to the box: no drag is in progress
+         }},
+    };
+    const QString minus = QString::fromUtf8("2\u2212x"); // the minus sign of typesetting
+    setInsertToggle(true);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        for (const QString& refused : {minus, QString::fromUtf8("sin(x)中"), QString::fromUtf8("a😀")}) {
+            window_->activateWindow(); // a closed edit menu gives the window back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+            box_->setFocus();
+            box_->setValue("x+1");
+            box_->end(false);
+            QApplication::clipboard()->setText(refused);
+            way.paste(box_);
+            EXPECT_EQ(box_->value(), "x+1") << refused.toStdString();
+        }
+        QApplication::clipboard()->setText(QString::fromUtf8("·№"));
+        way.paste(box_);
+        EXPECT_EQ(box_->value(), QString::fromUtf8("x+1·№")) << "what the code page holds is taken";
+    }
+    box_->setValue("x+1");
+    box_->selectAll();
+    QApplication::clipboard()->setText(minus);
+    box_->paste();
+    EXPECT_EQ(box_->value(), "x+1") << "a refused paste leaves the selection it would have replaced";
 }
 
 TEST_F(TextBoxCodePage, TheLimitCountsWhatIsTaken)
 {
     box_->setValue(QString(252, 'x'));
     box_->end(false);
-    QApplication::clipboard()->setText(QString::fromUtf8("中a中b中cd"));
-    box_->paste();
+    typeText(box_, QString::fromUtf8("中a中b中cd"));
     EXPECT_EQ(box_->value(), QString(252, 'x') + "abc");
 }
 

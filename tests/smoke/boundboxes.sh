@@ -3,7 +3,10 @@
 # plot read back from the exported page: Backspace and Delete next to the point of the lower bound
 # step over it, a paste right after the click that gave the focus begins a new number (also over a
 # negative one), a decimal comma is the point, typed or pasted, and formula field 1 refuses a
-# character that its Windows-1251 page cannot hold.
+# character that its Windows-1251 page cannot hold. Undo, by its key or the edit menu's entry, gives
+# back the number shown before the change; a typed blank is refused; a paste that is no number
+# (by the keys or the middle button) changes nothing, and so does a paste into formula field 1 that
+# holds a character the page cannot hold.
 #   boundboxes.sh <curvix binary> <closewindow binary>
 set -uo pipefail
 # shellcheck source-path=SCRIPTDIR source=xsession.sh
@@ -16,10 +19,10 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   "$work/curvix" & app=$!; pids+=("$app")
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
 
-  # A click at a point of the main window's client area (no window manager: no frame around it).
-  # The server takes the motion and the click in order; --sync would wait out a motion that a click
-  # where the pointer already is never makes.
-  click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+  # A click at a point of the main window's client area (no window manager: no frame around it), by
+  # the left button or the one given. The server takes the motion and the click in order; --sync
+  # would wait out a motion that a click where the pointer already is never makes.
+  click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; }
   keys() { xdotool key --delay 100 "$@"; }
   type() { xdotool type --delay 80 -- "$1"; }
   # Closes the program's other visible window (the saved message) and gives the main window the
@@ -47,6 +50,11 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   }
   # Puts a text on the clipboard through formula field 2, which is emptied again.
   clip() { click 150 542; type "$1"; keys ctrl+a ctrl+c ctrl+a BackSpace; }
+  # Puts any text on the clipboard or the selection that the middle button pastes, from outside.
+  offer() { # <clipboard|primary> <text>
+    printf '%s' "$2" | xclip -selection "$1" -t UTF8_STRING -i >/dev/null 2>&1
+    sleep 0.3
+  }
 
   click 150 512; type 'x中+1'
   click 375 582; type '60'; keys Tab
@@ -67,6 +75,31 @@ inside_x() { # <work folder> <closewindow binary>, run inside the virtual X serv
   clip '7,25'
   click 235 582; keys ctrl+v Tab
   expect_plot 7.3 x+1 "a pasted comma" # the table shows x with the step's one decimal
+
+  click 235 582; type '-2'; keys Tab
+  click 235 582; type '12'; keys ctrl+z Tab
+  expect_plot -2.0 x+1 "Ctrl+Z after typing"
+  click 235 582; type '12'; click 235 582 3; keys Down Return Tab # Undo: the menu's first entry
+  expect_plot -2.0 x+1 "the edit menu's Undo"
+  click 235 582; type ' 5'; keys Tab
+  expect_plot 5.0 x+1 "a blank, then 5"
+  for text in '−5' '1e5' '1.2.3' '1 2'; do
+    offer clipboard "$text"
+    click 235 582; keys ctrl+v Tab
+  done
+  offer primary '1e5'
+  click 235 582 2; keys Tab
+  expect_plot 5.0 x+1 "pastes that are no number"
+  offer primary '8'
+  click 235 582 2; keys Tab
+  expect_plot 8.0 x+1 "a number pasted by the middle button"
+  offer clipboard '2−x'
+  click 150 512; keys End ctrl+v
+  offer primary '*x−1'
+  click 150 512 2
+  offer clipboard '*2'
+  keys End ctrl+v
+  expect_plot 8.0 'x+1*2' "formula 1 after pastes with a minus sign of typesetting"
 
   "$closer" "$main" || fail "cannot close the main window"
   wait "$app"
