@@ -1,6 +1,6 @@
 #include "app/userformulas.h"
 
-#include "app/savegrahtml.h"
+#include "app/messages.h"
 #include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
