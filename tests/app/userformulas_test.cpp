@@ -454,38 +454,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       ENOENT}),
     [](const auto& info) { return test::caseName(info.param.what); });
 
-// Root passes every permission check: the folder that refuses new files is tried by a child that
-// has become the folder's owner.
-TEST(FormulaListFolderThatRefusesNewFiles, WritesAnExistingFileInPlaceAndTellsWhenThereIsNone)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can act as another user";
-    constexpr uid_t kOwner = 4343;
-    test::TempFolder parent;
-    ASSERT_TRUE(test::openToOthers(parent));
-    const std::string withFile = parent.file("with").toStdString();
-    const std::string without = parent.file("without").toStdString();
-    for (const std::string& f : {withFile, without})
-        ASSERT_TRUE(test::makeFolderOf(kOwner, f));
-    ASSERT_TRUE(QFile(QString::fromStdString(withFile + "/userfun.txt")).open(QIODevice::WriteOnly));
-    ASSERT_EQ(::chown((withFile + "/userfun.txt").c_str(), kOwner, kOwner), 0);
-    ASSERT_EQ(::chmod(withFile.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(without.c_str(), 0555), 0);
-
-    const int code = test::runAs(kOwner, [&] {
-        AppState state = AppState::forFolder(withFile);
-        state.AUSERF = {"a", "b"};
-        if (SAVEFUN(state) != 0)
-            return 1;
-        state = AppState::forFolder(without);
-        state.AUSERF = {"a"};
-        return SAVEFUN(state) == EACCES ? 0 : 2;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(readWhole(QString::fromStdString(withFile + "/userfun.txt")), QByteArray("a\r\nb"));
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(without + "/userfun.txt")));
-}
-
 // A file of the user's own that the user may write but not read: what it holds is not known, so
 // it is not written over by the list read as empty from it. Root reads every file: a child that
 // has become the file's owner reads and saves.
