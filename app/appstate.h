@@ -91,11 +91,12 @@ struct AppState {
     std::string CEXPF1;              ///< formula 1 as typed, of the graph on display
     std::string CEXPF2;              ///< formula 2 as typed, of the graph on display
     std::vector<std::string> AUSERF; ///< the user's formula list
+    /// Why the reading of FILEUSERF that gave AUSERF found a file it could not read (0 when it
+    /// could, or when there was nothing to read): such a file is not written over with a list
+    /// that lacks it. Set with AUSERF by readUserFormulas, never alone.
+    int userFormulaReadError = 0;
     std::vector<GridRow> AGRID1 = std::vector<GridRow>(kInitialGridRows);
     std::string FILEUSERF; ///< PATHAPP + "/userfun.txt"
-    /// Why the last reading of FILEUSERF found a file it could not read (0 when it could, or when
-    /// there was nothing to read): such a file is not written over with a list that lacks it.
-    int userFormulaReadError = 0;
 
     /// \brief The state a run starts with, for a program whose executable lies in `pathApp`.
     static AppState forFolder(const std::string& pathApp);

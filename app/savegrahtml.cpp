@@ -1,6 +1,7 @@
 #include "app/savegrahtml.h"
 
 #include "app/graphareaexport.h"
+#include "app/messages.h"
 #include "lib/inrec.h"
 #include "platform/kit/grid.h"
 #include "platform/kit/window.h"
@@ -53,11 +54,6 @@ bool SAVEGRAHTML(AppState& state, const WinGraControls& controls)
     }
     MSGMY(state.CNAMEAPP, result.pageFile + " - Сохранен!", {}, kMessageStyle);
     return true;
-}
-
-void tellFailedWrite(const AppState& state, const std::string& file, const std::string& reason)
-{
-    MSGMY(state.CNAMEAPP, "Не удалось сохранить файл " + file + ": " + reason, {}, kMessageStyle);
 }
 
 } // namespace curvix

@@ -12,8 +12,4 @@ namespace curvix
 /// why instead. False, after its message, when nothing has been plotted yet.
 bool SAVEGRAHTML(AppState& state, const WinGraControls& controls);
 
-/// \brief The message of a file the program could not write: "Не удалось сохранить файл <file>:
-/// <reason>", titled CNAMEAPP; the export's and the formula list's alike.
-void tellFailedWrite(const AppState& state, const std::string& file, const std::string& reason);
-
 } // namespace curvix

@@ -181,8 +181,9 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
         entries.append(QString::fromStdString(entry));
     list->setEntries(std::move(entries));
     list->setValue(1);
-    list->setDoubleClickAction([insert, list] {
-        insert(list->value() == 0 ? std::string() : list->itemText(list->value()).toStdString());
+    list->setDoubleClickAction([&state, insert, list] {
+        const std::string* selected = selectedFormula(state, *list);
+        insert(selected ? *selected : std::string());
     });
     list->viewport()->installEventFilter(new RightButtonKeepsSelection(list));
     list->setContextMenu({
@@ -218,7 +219,7 @@ WinFunControls buildWinFun(AppState& state, const FormulaFields& fields)
 
 void STANDARTFUN(AppState& state, const FormulaFields& fields)
 {
-    state.AUSERF = readFormulaList(state.FILEUSERF, &state.userFormulaReadError);
+    readUserFormulas(state);
     WinFunControls palette = buildWinFun(state, fields);
     palette.window->center();
     palette.window->activate();

@@ -1,6 +1,6 @@
 #include "app/userformulas.h"
 
-#include "app/savegrahtml.h"
+#include "app/messages.h"
 #include "formula/blanks.h"
 #include "formula/cp1251.h"
 #include "lib/inrec.h"
@@ -70,18 +70,31 @@ std::vector<std::string> splitFormulaList(std::string_view bytes)
     return entries;
 }
 
-std::vector<std::string> readFormulaList(const std::string& fileName, int* unreadable)
+FormulaListRead readFormulaList(const std::string& fileName)
 {
     // Whatever cannot be read, for whatever reason, is the empty text; a link of another user's
     // is not read through, so no file of theirs (or one only root may read) shows in the palette.
     // A pipe or a device (EINVAL) is no list either, but it stands there: the save that follows
     // must neither write over it nor pass for done.
     const os::ReadResult read = os::readRegularFile(fileName, os::LinkRule::FollowOwn);
-    if (unreadable) {
-        const bool nothingToRead = read.error == ENOENT || read.error == EISDIR;
-        *unreadable = nothingToRead ? 0 : read.error;
-    }
-    return splitFormulaList(read.bytes);
+    const bool nothingToRead = read.error == ENOENT || read.error == EISDIR;
+    return FormulaListRead{.entries = splitFormulaList(read.bytes), .error = nothingToRead ? 0 : read.error};
+}
+
+void readUserFormulas(AppState& state)
+{
+    FormulaListRead read = readFormulaList(state.FILEUSERF);
+    state.AUSERF = std::move(read.entries);
+    state.userFormulaReadError = read.error;
+}
+
+const std::string* selectedFormula(const AppState& state, const kit::ListBox& lstFun)
+{
+    // The list box shows AUSERF entry for entry, so its selection numbers AUSERF's entries.
+    const int sel = lstFun.value();
+    if (sel < 1 || sel > static_cast<int>(state.AUSERF.size()))
+        return nullptr;
+    return &state.AUSERF[static_cast<std::size_t>(sel - 1)];
 }
 
 std::string formulaListBytes(const std::vector<std::string>& entries)
@@ -130,9 +143,10 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
 {
     const bool adding = mode == 0;
     int sel = lstFun.value();
-    if (!adding && sel == 0)
+    const std::string* selected = selectedFormula(state, lstFun);
+    if (!adding && !selected)
         return false;
-    const std::string initial = adding ? std::string() : trimFormula(lstFun.itemText(sel).toStdString());
+    const std::string initial = adding ? std::string() : trimFormula(*selected);
 
     const std::vector<InputValue> result = INPUTREC(formulaRequest(adding ? 0 : 1, initial));
     const std::string* answer = result.empty() ? nullptr : std::get_if<std::string>(&result[0]);
@@ -145,8 +159,7 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
         lstFun.addEntry(QString::fromStdString(t));
         sel = lstFun.itemCount();
     } else {
-        if (sel <= static_cast<int>(state.AUSERF.size()))
-            state.AUSERF[static_cast<std::size_t>(sel - 1)] = t;
+        state.AUSERF[static_cast<std::size_t>(sel - 1)] = t;
         lstFun.setEntryText(sel, QString::fromStdString(t));
     }
     tellFailedSave(state, SAVEFUN(state));
@@ -157,12 +170,12 @@ bool FUNEDIT(AppState& state, kit::ListBox& lstFun, int mode)
 bool FUNDEL(AppState& state, kit::ListBox& lstFun)
 {
     const int sel = lstFun.value();
-    if (sel == 0 || sel > static_cast<int>(state.AUSERF.size()))
+    const std::string* selected = selectedFormula(state, lstFun);
+    if (!selected)
         return false;
-    const auto index = static_cast<std::size_t>(sel - 1);
-    if (MSGMY(state.CNAMEAPP, "Удалить из списка " + state.AUSERF[index], {"Да", "Нет"}, 2) != 1)
+    if (MSGMY(state.CNAMEAPP, "Удалить из списка " + *selected, {"Да", "Нет"}, 2) != 1)
         return false;
-    state.AUSERF.erase(state.AUSERF.begin() + static_cast<std::ptrdiff_t>(index));
+    state.AUSERF.erase(state.AUSERF.begin() + (sel - 1));
     lstFun.deleteEntry(sel);
     tellFailedSave(state, SAVEFUN(state));
     lstFun.setValue(1);

@@ -31,14 +31,27 @@ bool isBlankFormula(std::string_view text);
 /// entries, empty ones included; entries are not trimmed one by one.
 std::vector<std::string> splitFormulaList(std::string_view bytes);
 
+/// The formula list as one reading of its file found it.
+struct FormulaListRead {
+    std::vector<std::string> entries; ///< one empty entry when there was nothing to read
+    /// Why a name that stands there could not be read as the list: 0 when it could, or when there
+    /// is nothing to read (missing, a folder); EINVAL for a pipe or a device.
+    int error = 0;
+};
+
 /// \brief The formula list as its file holds it now. A link of the user's own is read through.
 /// A missing file, a folder, anything that is not a regular file, a file that cannot be read, and
 /// a link of another user's (or another user's file with further hard names), give the empty text
 /// and so one empty entry.
-/// `unreadable`, when given, receives why a name that stands there could not be read as the list
-/// (0 when it could, or when there is nothing to read: missing, a folder); a pipe or a device
-/// gives EINVAL.
-std::vector<std::string> readFormulaList(const std::string& fileName, int* unreadable = nullptr);
+FormulaListRead readFormulaList(const std::string& fileName);
+
+/// \brief Reads `FILEUSERF` anew: its entries replace `AUSERF`, and why it could not be read
+/// replaces `userFormulaReadError`, so that the list and its error always come from one reading.
+void readUserFormulas(AppState& state);
+
+/// \brief The entry of `AUSERF` that the list box's selection stands for; nullptr when nothing is
+/// selected. The one text the palette's commands take of the selected formula.
+const std::string* selectedFormula(const AppState& state, const kit::ListBox& lstFun);
 
 /// \brief The bytes of the file for a list: every entry trimmed, joined by CR LF, none after the
 /// last, in Windows-1251.
@@ -49,7 +62,8 @@ std::string formulaListBytes(const std::vector<std::string>& entries);
 /// leaves the old file as it was. A link of the user's own is written through: the file it names
 /// is replaced beside itself. A file with further hard names, and a file in a folder that refuses
 /// new files, is written in place. A link of another user's is not written through (EACCES).
-/// A file that the last reading could not read is not written over: its error comes back.
+/// A file that the reading behind `AUSERF` could not read is not written over: its error comes
+/// back.
 [[nodiscard]] int SAVEFUN(const AppState& state);
 
 /// \brief After a failed `SAVEFUN` (a nonzero error), the message box "Не удалось сохранить файл

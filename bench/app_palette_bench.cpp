@@ -68,7 +68,7 @@ void openPalette(benchmark::State& bench, const QByteArray& file, double entries
     double growth = -1;
     for (auto _ : bench) {
         const double before = residentBytes();
-        state.AUSERF = readFormulaList(state.FILEUSERF);
+        readUserFormulas(state);
         WinFunControls palette = buildWinFun(state, FormulaFields{});
         palette.window->show();
         palette.window->repaint();

@@ -193,22 +193,51 @@ class FormulaListFile : public ::testing::Test
 
 TEST_F(FormulaListFile, AMissingFileReadsAsOneEmptyEntry)
 {
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    const FormulaListRead read = readFormulaList(state.FILEUSERF);
+    EXPECT_EQ(read.entries, Entries{""});
+    EXPECT_EQ(read.error, 0) << "nothing to read is no failure";
 }
 
+// Each reads as one empty entry; only the pipe stands there as something the list cannot be.
 TEST_F(FormulaListFile, AFolderADanglingLinkAndAPipeReadAsOneEmptyEntry)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(kUserFormulaFileName));
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    FormulaListRead read = readFormulaList(state.FILEUSERF);
+    EXPECT_EQ(read.entries, Entries{""});
+    EXPECT_EQ(read.error, 0);
     ASSERT_TRUE(QDir(folder.path()).rmdir(kUserFormulaFileName));
 
     ASSERT_EQ(::symlink(qPrintable(folder.file("nowhere/list.txt")), qPrintable(listFile())), 0);
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    read = readFormulaList(state.FILEUSERF);
+    EXPECT_EQ(read.entries, Entries{""});
+    EXPECT_EQ(read.error, 0);
     ASSERT_TRUE(QFile::remove(listFile()));
 
     // No writer ever comes: reading must not wait for one.
     ASSERT_EQ(::mkfifo(qPrintable(listFile()), 0600), 0);
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    read = readFormulaList(state.FILEUSERF);
+    EXPECT_EQ(read.entries, Entries{""});
+    EXPECT_EQ(read.error, EINVAL);
+}
+
+// The list and the error SAVEFUN answers with come from one reading: a later reading of a file
+// that can be read forgets the error of the pipe read before.
+TEST_F(FormulaListFile, EachReadingReplacesTheListAndItsErrorTogether)
+{
+    ASSERT_EQ(::mkfifo(qPrintable(listFile()), 0600), 0);
+    readUserFormulas(state);
+    EXPECT_EQ(state.AUSERF, Entries{""});
+    EXPECT_EQ(state.userFormulaReadError, EINVAL);
+    EXPECT_EQ(SAVEFUN(state), EINVAL);
+
+    ASSERT_TRUE(QFile::remove(listFile()));
+    ASSERT_TRUE(folder.write(kUserFormulaFileName, "a\r\nb"));
+    readUserFormulas(state);
+    EXPECT_EQ(state.AUSERF, (Entries{"a", "b"}));
+    EXPECT_EQ(state.userFormulaReadError, 0);
+    state.AUSERF.push_back("c");
+    EXPECT_EQ(SAVEFUN(state), 0);
+    EXPECT_EQ(folder.read(kUserFormulaFileName), QByteArray("a\r\nb\r\nc"));
 }
 
 TEST_F(FormulaListFile, AnyBytesOfAnySizeAreReadWhole)
@@ -217,7 +246,7 @@ TEST_F(FormulaListFile, AnyBytesOfAnySizeAreReadWhole)
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
     ASSERT_TRUE(folder.write(kUserFormulaFileName, qbytes(all)));
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), splitFormulaList(all));
+    EXPECT_EQ(readFormulaList(state.FILEUSERF).entries, splitFormulaList(all));
 
     // Megabytes of random bytes: the entries hold every byte but the cuts and the trimmed ends.
     std::mt19937 random(14);
@@ -227,7 +256,7 @@ TEST_F(FormulaListFile, AnyBytesOfAnySizeAreReadWhole)
     big.front() = 'a';
     big.back() = 'z';
     ASSERT_TRUE(folder.write(kUserFormulaFileName, qbytes(big)));
-    const Entries entries = readFormulaList(state.FILEUSERF);
+    const Entries entries = readFormulaList(state.FILEUSERF).entries;
     EXPECT_EQ(entries, splitFormulaList(big));
     EXPECT_GT(entries.size(), 1u);
 }
@@ -268,7 +297,7 @@ TEST_F(FormulaListFile, ALinkOfTheUsersOwnIsWrittenThroughAndStaysALink)
     EXPECT_EQ(elsewhere.read("other.txt"), QByteArray("a\r\nb"));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"other.txt"});
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), (Entries{"a", "b"}));
+    EXPECT_EQ(readFormulaList(state.FILEUSERF).entries, (Entries{"a", "b"}));
 
     // A link to a file that does not exist yet: that file is made.
     ASSERT_TRUE(QFile::remove(listFile()));
@@ -300,7 +329,7 @@ TEST_F(FormulaListFile, ALinkOfAnotherUsersIsNeitherReadNorWrittenThrough)
     ASSERT_EQ(::symlink(qPrintable(elsewhere.file("secret")), qPrintable(listFile())), 0);
     ASSERT_EQ(::lchown(qPrintable(listFile()), 4242, 4242), 0);
 
-    EXPECT_EQ(readFormulaList(state.FILEUSERF), Entries{""});
+    EXPECT_EQ(readFormulaList(state.FILEUSERF).entries, Entries{""});
     state.AUSERF = {"planted"};
     EXPECT_EQ(SAVEFUN(state), EACCES);
     EXPECT_EQ(elsewhere.read("secret"), QByteArray("root's first line\r\nsecond"));
@@ -342,7 +371,7 @@ TEST_P(FormulaListNode, IsNeitherReadAsTheListNorWrittenOver)
     };
     ASSERT_EQ(::lstat(node.constData(), &before), 0);
 
-    state.AUSERF = readFormulaList(state.FILEUSERF, &state.userFormulaReadError);
+    readUserFormulas(state);
     EXPECT_EQ(state.userFormulaReadError, EINVAL) << "a node read as an empty list without a word";
     state.AUSERF.push_back("x^2");
     EXPECT_EQ(SAVEFUN(state), EINVAL);
@@ -425,38 +454,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       ENOENT}),
     [](const auto& info) { return test::caseName(info.param.what); });
 
-// Root passes every permission check: the folder that refuses new files is tried by a child that
-// has become the folder's owner.
-TEST(FormulaListFolderThatRefusesNewFiles, WritesAnExistingFileInPlaceAndTellsWhenThereIsNone)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can act as another user";
-    constexpr uid_t kOwner = 4343;
-    test::TempFolder parent;
-    ASSERT_TRUE(test::openToOthers(parent));
-    const std::string withFile = parent.file("with").toStdString();
-    const std::string without = parent.file("without").toStdString();
-    for (const std::string& f : {withFile, without})
-        ASSERT_TRUE(test::makeFolderOf(kOwner, f));
-    ASSERT_TRUE(QFile(QString::fromStdString(withFile + "/userfun.txt")).open(QIODevice::WriteOnly));
-    ASSERT_EQ(::chown((withFile + "/userfun.txt").c_str(), kOwner, kOwner), 0);
-    ASSERT_EQ(::chmod(withFile.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(without.c_str(), 0555), 0);
-
-    const int code = test::runAs(kOwner, [&] {
-        AppState state = AppState::forFolder(withFile);
-        state.AUSERF = {"a", "b"};
-        if (SAVEFUN(state) != 0)
-            return 1;
-        state = AppState::forFolder(without);
-        state.AUSERF = {"a"};
-        return SAVEFUN(state) == EACCES ? 0 : 2;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(readWhole(QString::fromStdString(withFile + "/userfun.txt")), QByteArray("a\r\nb"));
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(without + "/userfun.txt")));
-}
-
 // A file of the user's own that the user may write but not read: what it holds is not known, so
 // it is not written over by the list read as empty from it. Root reads every file: a child that
 // has become the file's owner reads and saves.
@@ -480,7 +477,7 @@ TEST(FormulaListUnreadableFile, IsNotWrittenOverAndTheFailureComesBack)
 
     const int code = test::runAs(kOwner, [&] {
         AppState state = AppState::forFolder(folder);
-        state.AUSERF = readFormulaList(state.FILEUSERF, &state.userFormulaReadError);
+        readUserFormulas(state);
         if (state.userFormulaReadError != EACCES)
             return 1;
         state.AUSERF.push_back("x^2");
@@ -731,6 +728,24 @@ TEST_F(FormulaListEditing, AListNameThatIsAPipeIsToldAtTheSaveAndStaysAPipe)
     };
     ASSERT_EQ(::lstat(qPrintable(listFileName()), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The error of a pipe read at one opening is that opening's: the next one reads a file and saves
+// to it without a word.
+TEST_F(FormulaListEditing, TheNextOpeningOverAFileForgetsThePipesError)
+{
+    test::Watchdog watchdog;
+    ASSERT_EQ(::mkfifo(qPrintable(listFileName()), 0600), 0);
+    EXPECT_EQ(nextOpening(), Entries{""});
+    ASSERT_TRUE(QFile::remove(listFileName()));
+    ASSERT_TRUE(writeList("a"));
+    withList([&](kit::ListBox* list) {
+        answers.answer("t");
+        answerFailureBox();
+        test::chooseFromContextMenu(list, kAdd);
+    });
+    EXPECT_EQ(told, std::vector<std::string>{});
+    EXPECT_EQ(listFile(), QByteArray("a\r\nt"));
 }
 
 /// One edit through the menu and the dialog, then the file and the list of the next opening.

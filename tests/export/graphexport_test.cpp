@@ -399,13 +399,6 @@ INSTANTIATE_TEST_SUITE_P(
                                            ASSERT_EQ(::lchown((r / "GRAPH").c_str(), 4646, 4646), 0);
                                        },
                                        EACCES, ""},
-                      OutputFolderCase{"ownLinkToAnotherUsersLink", true,
-                                       [](const fs::path& r) {
-                                           fs::create_directory_symlink(r / "elsewhere", r / "planted");
-                                           ASSERT_EQ(::lchown((r / "planted").c_str(), 4646, 4646), 0);
-                                           fs::create_directory_symlink(r / "planted", r / "GRAPH");
-                                       },
-                                       EACCES, ""},
                       OutputFolderCase{"aFile", false,
                                        [](const fs::path& r) { std::ofstream(r / "GRAPH") << "x"; }, ENOTDIR,
                                        ""}),

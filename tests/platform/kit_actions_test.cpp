@@ -6,6 +6,7 @@
 #include "platform/kit/textbox.h"
 #include "platform/kit/value.h"
 #include "platform/kit/window.h"
+#include "tests/support/activemainwindow.h"
 
 #include <QApplication>
 #include <QDate>
@@ -23,26 +24,14 @@ namespace
 class ControlFixture : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        WindowDefinition s;
-        s.name = "WinActions";
-        s.width = 400;
-        s.height = 300;
-        s.kind = WindowKind::Main;
-        window_ = Window::define(s);
-        other_ = window_->add<TextBox>("txtOther", QRect(10, 250, 100, 24));
-    }
-    void TearDown() override { window_->release(); }
+    void SetUp() override { other_ = window_->add<TextBox>("txtOther", QRect(10, 250, 100, 24)); }
     void show()
     {
-        window_->endDefinition();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        ASSERT_TRUE(main_.showActive());
         other_->setFocus();
     }
-    Window* window_ = nullptr;
+    test::ActiveMainWindow main_{"WinActions", 400, 300};
+    Window* window_ = main_.window();
     TextBox* other_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
+#include "tests/support/activemainwindow.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -23,31 +24,19 @@ class EnterRule : public ::testing::Test
     void SetUp() override
     {
         setEnterMovesFocus(true);
-        WindowDefinition s;
-        s.name = "WinEnter";
-        s.width = 400;
-        s.height = 300;
-        s.kind = WindowKind::Main;
-        window_ = Window::define(s);
         before_ = window_->add<TextBox>("txtBefore", QRect(10, 10, 100, 24));
     }
-    void TearDown() override
-    {
-        window_->release();
-        setEnterMovesFocus(false);
-    }
+    void TearDown() override { setEnterMovesFocus(false); }
     // Adds the control, a text box after it, shows the window and puts the focus on the control.
     QWidget* place(QWidget* control)
     {
         after_ = window_->add<TextBox>("txtAfter", QRect(10, 200, 100, 24));
-        window_->endDefinition();
-        window_->show();
-        window_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window_));
+        EXPECT_TRUE(main_.showActive());
         control->setFocus();
         return control;
     }
-    Window* window_ = nullptr;
+    test::ActiveMainWindow main_{"WinEnter", 400, 300};
+    Window* window_ = main_.window();
     TextBox* before_ = nullptr;
     TextBox* after_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/kit/metrics.h"
 #include "platform/kit/statusbar.h"
 #include "platform/kit/window.h"
+#include "tests/support/activemainwindow.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -20,12 +21,6 @@ class GridTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        WindowDefinition s;
-        s.name = "WinGrid";
-        s.kind = WindowKind::Main;
-        s.width = 400;
-        s.height = 500;
-        window_ = Window::define(s);
         grid_ = window_->add<Grid>("Grid1", QRect(10, 10, 303, 460));
         grid_->setColumns({{50, Qt::AlignHCenter, {128, 128, 128}},
                            {70, Qt::AlignRight, {0, 0, 0}},
@@ -39,9 +34,9 @@ class GridTest : public ::testing::Test
         grid_->setRowChangeAction([this] { changes_.push_back(grid_->value()); });
         window_->endDefinition();
     }
-    void TearDown() override { window_->release(); }
 
-    Window* window_ = nullptr;
+    test::ActiveMainWindow main_{"WinGrid", 400, 500};
+    Window* window_ = main_.window();
     Grid* grid_ = nullptr;
     std::set<std::pair<int, int>> asked_;
     std::vector<int> changes_;
@@ -113,9 +108,7 @@ TEST_F(GridTest, ValueSelectsTheRowAndAlwaysRunsTheAction)
 
 TEST_F(GridTest, KeyboardSelectionRunsTheActionOnce)
 {
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    ASSERT_TRUE(main_.showActive());
     grid_->setFocus();
     grid_->setValue(1);
     changes_.clear();

@@ -4,6 +4,7 @@
 #include "platform/kit/settings.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
+#include "tests/support/activemainwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -188,23 +189,14 @@ class MaskedBoxTyping : public ::testing::Test
   protected:
     void SetUp() override
     {
-        WindowDefinition s;
-        s.name = "WinMask";
-        s.width = 300;
-        s.height = 200;
-        s.kind = WindowKind::Main;
-        window_ = Window::define(s);
         box_ = window_->add<MaskedBox>("txtStep", QRect(10, 10, 90, 25));
         other_ = window_->add<TextBox>("txtOther", QRect(10, 50, 90, 25));
         box_->setMask("999.99");
-        window_->endDefinition();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        ASSERT_TRUE(main_.showActive());
         box_->setFocus();
     }
-    void TearDown() override { window_->release(); }
-    Window* window_ = nullptr;
+    test::ActiveMainWindow main_{"WinMask", 300, 200};
+    Window* window_ = main_.window();
     MaskedBox* box_ = nullptr;
     TextBox* other_ = nullptr;
 };
@@ -991,24 +983,15 @@ class TextBoxLeaving : public ::testing::Test
   protected:
     void SetUp() override
     {
-        WindowDefinition s;
-        s.name = "WinLeave";
-        s.width = 300;
-        s.height = 200;
-        s.kind = WindowKind::Main;
-        window_ = Window::define(s);
         box_ = window_->add<TextBox>("txtCalc", QRect(10, 10, 200, 24));
         button_ = window_->add<Button>("ButGo", QRect(10, 50, 100, 30));
         button_->setText("Go");
-        window_->endDefinition();
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        ASSERT_TRUE(main_.showActive());
         box_->setFocus(Qt::TabFocusReason);
         box_->setValue("x^2+sin(x)");
     }
-    void TearDown() override { window_->release(); }
-    Window* window_ = nullptr;
+    test::ActiveMainWindow main_{"WinLeave", 300, 200};
+    Window* window_ = main_.window();
     TextBox* box_ = nullptr;
     Button* button_ = nullptr;
 };

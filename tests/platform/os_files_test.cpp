@@ -751,6 +751,8 @@ TEST_F(OtherUsers, AnotherUsersLinkIsNeitherReadNorWrittenThrough)
     EXPECT_EQ(readWhole(root() / "secret"), "root only");
     EXPECT_TRUE(fs::is_symlink(root() / "userfun.txt"));
     EXPECT_EQ(checkFolder(at("GRAPH") + "/"), EACCES);
+    fs::create_directory_symlink(root() / "GRAPH", root() / "my folder");
+    EXPECT_EQ(checkFolder(at("my folder") + "/"), EACCES) << "an own link to another user's link";
 }
 
 TEST_F(OtherUsers, AnotherUsersFileWithFurtherNamesIsNeitherReadNorWrittenThrough)
