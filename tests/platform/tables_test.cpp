@@ -1,5 +1,5 @@
 #include "platform/tables/tables.h"
-#include "tests/lib/tablefixture.h"
+#include "tests/platform/tablefixture.h"
 #include "tests/support/child.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
