@@ -1,5 +1,7 @@
 #include "platform/tables/tables.h"
 
+#include "platform/os/names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -22,14 +24,6 @@ namespace curvix::tables
 namespace
 {
 
-std::string fold(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 bool allowedName(const std::string& name)
 {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -42,7 +36,7 @@ bool allowedName(const std::string& name)
 // otherwise read as texts: a missing column would give its own name as every record's value.
 std::string column(const std::string& name)
 {
-    return "\"f_" + fold(name) + "\"";
+    return "\"f_" + os::foldName(name) + "\"";
 }
 
 struct DatabaseCloser {
@@ -156,7 +150,7 @@ bool& hideDeleted()
 Table* find(std::string_view alias)
 {
     auto& tables = openTables();
-    const auto it = tables.find(fold(alias));
+    const auto it = tables.find(os::foldName(alias));
     return it == tables.end() ? nullptr : &it->second;
 }
 
@@ -299,9 +293,9 @@ Outcome failedWrite(sqlite3* db, int rc)
 
 const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
 {
-    const std::string folded = fold(name);
+    const std::string folded = os::foldName(name);
     for (const FieldDefinition& f : table.fields)
-        if (fold(f.name) == folded)
+        if (os::foldName(f.name) == folded)
             return &f;
     return nullptr;
 }
@@ -331,7 +325,7 @@ bool allowedFields(const std::vector<FieldDefinition>& fields)
     std::set<std::string> names;
     return std::all_of(fields.begin(), fields.end(), [&](const FieldDefinition& f) {
         return allowedName(f.name) && f.width >= 1 && f.width <= kMaxFieldWidth &&
-               names.insert(fold(f.name)).second;
+               names.insert(os::foldName(f.name)).second;
     });
 }
 
@@ -435,14 +429,14 @@ bool openTable(const std::string& path, std::string_view alias)
     // its damage at the end, and what lies between is checked when it is read.
     if (!moveToEnd(table, true) || !moveToEnd(table, false))
         return false;
-    openTables()[fold(alias)] = std::move(table);
+    openTables()[os::foldName(alias)] = std::move(table);
     return true;
 }
 
 void closeTable(std::string_view alias)
 {
     auto& tables = openTables();
-    const auto it = tables.find(fold(alias));
+    const auto it = tables.find(os::foldName(alias));
     if (it != tables.end())
         tables.erase(it);
 }
