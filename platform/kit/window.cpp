@@ -3,6 +3,7 @@
 #include "platform/kit/metrics.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/settings.h"
+#include "platform/os/names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
-#include <cctype>
 
 namespace curvix::kit
 {
@@ -112,14 +112,6 @@ QWidget* ownerFor(WindowKind kind)
 
 } // namespace
 
-std::string foldName(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 Window* Window::define(const WindowDefinition& definition)
 {
     if (Window* old = kit::window(definition.name))
@@ -195,7 +187,7 @@ void Window::registerControl(QWidget* control, const std::string& name, const QR
     if (!geometry.isNull())
         control->setGeometry(geometry);
     controls_.push_back(control);
-    controlNames_.push_back(foldName(name));
+    controlNames_.push_back(os::foldName(name));
     // A control destroyed before its window must not stay findable.
     connect(control, &QObject::destroyed, this, [this](QObject* gone) {
         for (std::size_t i = 0; i < controls_.size(); ++i) {
@@ -210,7 +202,7 @@ void Window::registerControl(QWidget* control, const std::string& name, const QR
 
 QWidget* Window::control(std::string_view name) const
 {
-    const std::string folded = foldName(name);
+    const std::string folded = os::foldName(name);
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controlNames_[i] == folded)
             return controls_[i];
@@ -346,9 +338,9 @@ void Window::addHotKey(const QKeySequence& key, std::function<void()> action)
 
 Window* window(std::string_view name)
 {
-    const std::string folded = foldName(name);
+    const std::string folded = os::foldName(name);
     for (Window* w : registry())
-        if (w && foldName(w->name()) == folded)
+        if (w && os::foldName(w->name()) == folded)
             return w;
     return nullptr;
 }

@@ -42,9 +42,6 @@ struct WindowDefinition {
     QString icon;      ///< resource name; empty: the default icon of the kit
 };
 
-/// \brief Folds a window or control name for case-blind comparison.
-std::string foldName(std::string_view name);
-
 // One class for the main window and the modal kind, on QWidget rather than QDialog: a QDialog
 // closes on Escape and presses its default button on Enter (its push buttons become auto-default),
 // which the program's windows must not do, since Enter moves the focus (see followEnterRule) and

@@ -1,5 +1,7 @@
 #include "platform/tables/tables.h"
 
+#include "platform/os/names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sqlite3.h>
@@ -21,14 +24,6 @@ namespace curvix::tables
 namespace
 {
 
-std::string fold(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 bool allowedName(const std::string& name)
 {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -41,16 +36,56 @@ bool allowedName(const std::string& name)
 // otherwise read as texts: a missing column would give its own name as every record's value.
 std::string column(const std::string& name)
 {
-    return "\"f_" + fold(name) + "\"";
+    return "\"f_" + os::foldName(name) + "\"";
 }
 
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+// A file descriptor of this program's own, closed when it goes.
+class Descriptor
+{
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// A statement whose first error, in preparing it or in binding a value, is what stepping it gives:
+// a value SQLite could not take in fails the statement, which would otherwise run without it.
 class Statement
 {
   public:
     Statement(sqlite3* db, const std::string& sql)
     {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK)
-            statement_ = nullptr;
+        status_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr);
+        if (!statement_ && status_ == SQLITE_OK)
+            status_ = SQLITE_ERROR; // SQL of no statement at all
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -58,12 +93,17 @@ class Statement
 
     bool valid() const { return statement_ != nullptr; }
     sqlite3_stmt* get() const { return statement_; }
-    int step() { return statement_ ? sqlite3_step(statement_) : SQLITE_ERROR; }
+    int step() { return status_ == SQLITE_OK ? sqlite3_step(statement_) : status_; }
     void bindText(int index, const std::string& text)
     {
-        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        // SQLite takes a length of 64 bits here; past its own limit it refuses the text.
+        rememberFirst(
+            sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
     }
-    void bindInt(int index, sqlite3_int64 value) { sqlite3_bind_int64(statement_, index, value); }
+    void bindInt(int index, sqlite3_int64 value)
+    {
+        rememberFirst(sqlite3_bind_int64(statement_, index, value));
+    }
     std::string text(int column) const
     {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
@@ -72,11 +112,19 @@ class Statement
     }
 
   private:
+    void rememberFirst(int rc)
+    {
+        if (status_ == SQLITE_OK)
+            status_ = rc;
+    }
+
     sqlite3_stmt* statement_ = nullptr;
+    int status_ = SQLITE_OK;
 };
 
+// Move-only: it owns its connection and its lock, which go with it.
 struct Table {
-    sqlite3* db = nullptr;
+    Database db;
     std::string file; // the name it was opened by, its folders' links resolved
     dev_t device = 0; // the file's identity when it was opened
     ino_t inode = 0;
@@ -84,7 +132,7 @@ struct Table {
     std::vector<FieldDefinition> fields;
     std::string columns;                  // every column of a record, as a query lists them
     std::optional<sqlite3_int64> current; // empty: past the end
-    int lock = -1;                        // the lock file, open only while this holder has the lock
+    Descriptor lock;                      // the lock file, open only while this holder has the lock
 };
 
 std::map<std::string, Table>& openTables()
@@ -102,7 +150,7 @@ bool& hideDeleted()
 Table* find(std::string_view alias)
 {
     auto& tables = openTables();
-    const auto it = tables.find(fold(alias));
+    const auto it = tables.find(os::foldName(alias));
     return it == tables.end() ? nullptr : &it->second;
 }
 
@@ -123,38 +171,28 @@ int waitForOtherWrite(void*, int count)
 }
 
 // Opens the file as an existing database, following no link; read-only where this user may not
-// write it. nullptr on failure.
-sqlite3* openDatabase(const std::string& file)
+// write it. Empty on failure.
+Database openDatabase(const std::string& file)
 {
-    sqlite3* db = nullptr;
-    // SQLite opens a file it may not write for reading instead.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_busy_handler(db, waitForOtherWrite, nullptr) != SQLITE_OK ||
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK ||
-        !exec(db, "PRAGMA synchronous=FULL")) {
-        sqlite3_close(db);
-        return nullptr;
-    }
+    sqlite3* opened = nullptr;
+    // SQLite opens a file it may not write for reading instead. It hands out a connection to be
+    // closed even when opening fails.
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    Database db(opened);
+    if (rc != SQLITE_OK || sqlite3_busy_handler(db.get(), waitForOtherWrite, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK ||
+        !exec(db.get(), "PRAGMA synchronous=FULL"))
+        return {};
     return db;
 }
 
 void unlock(Table& table)
 {
-    if (table.lock < 0)
-        return;
     // Closing the only descriptor of the lock file gives the lock up, as the system does for a
     // holder that ends.
-    ::close(table.lock);
-    table.lock = -1;
-}
-
-void closeDatabase(Table& table)
-{
-    unlock(table);
-    sqlite3_close(table.db);
-    table.db = nullptr;
+    table.lock.reset();
 }
 
 // The file name SQLite is given: always absolute, so that no text of the caller's is read as one
@@ -180,24 +218,24 @@ Outcome refusalFor(int error)
 }
 
 // Opens the lock file without following a link; read-only where this user may not write it, as a
-// lock needs no more. -1 when it cannot be had or is no regular file, with the reason in `refusal`.
-int openLockFile(const std::string& lockPath, Outcome& refusal)
+// lock needs no more. None when it cannot be had or is no regular file, with the reason in
+// `refusal`.
+Descriptor openLockFile(const std::string& lockPath, Outcome& refusal)
 {
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    Descriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     const int creation = errno;
-    if (fd < 0)
-        fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    if (!fd)
+        fd = Descriptor(::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
         // A lock file that is missing is one the folder would not take.
         refusal = refusalFor(errno == ENOENT ? creation : errno);
-        return -1;
+        return {};
     }
     struct stat st {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         refusal = Outcome::Failed;
-        return -1;
+        return {};
     }
     return fd;
 }
@@ -221,32 +259,25 @@ class WriteAdmission
   public:
     explicit WriteAdmission(const Table& table)
     {
-        if (sqlite3_db_readonly(table.db, "main") == 1) {
+        if (sqlite3_db_readonly(table.db.get(), "main") == 1) {
             outcome_ = Outcome::ReadOnly;
         } else if (!soleName(table)) {
             outcome_ = Outcome::OtherNames;
-        } else if (table.lock >= 0) {
+        } else if (table.lock) {
             outcome_ = Outcome::Done;
         } else {
             shared_ = openLockFile(table.lockPath, outcome_);
-            if (shared_ >= 0)
-                outcome_ = ::flock(shared_, LOCK_SH | LOCK_NB) == 0 ? Outcome::Done
-                           : errno == EWOULDBLOCK                   ? Outcome::Locked
-                                                                    : Outcome::Failed;
+            if (shared_)
+                outcome_ = ::flock(shared_.get(), LOCK_SH | LOCK_NB) == 0 ? Outcome::Done
+                           : errno == EWOULDBLOCK                         ? Outcome::Locked
+                                                                          : Outcome::Failed;
         }
     }
-    ~WriteAdmission()
-    {
-        if (shared_ >= 0)
-            ::close(shared_);
-    }
-    WriteAdmission(const WriteAdmission&) = delete;
-    WriteAdmission& operator=(const WriteAdmission&) = delete;
     /// Done when the write may go ahead, else why not.
     Outcome outcome() const { return outcome_; }
 
   private:
-    int shared_ = -1;
+    Descriptor shared_;
     Outcome outcome_ = Outcome::Failed;
 };
 
@@ -262,9 +293,9 @@ Outcome failedWrite(sqlite3* db, int rc)
 
 const FieldDefinition* fieldDefinition(const Table& table, std::string_view name)
 {
-    const std::string folded = fold(name);
+    const std::string folded = os::foldName(name);
     for (const FieldDefinition& f : table.fields)
-        if (fold(f.name) == folded)
+        if (os::foldName(f.name) == folded)
             return &f;
     return nullptr;
 }
@@ -278,8 +309,8 @@ std::string visibility()
 // table cannot be read.
 bool moveToEnd(Table& table, bool last)
 {
-    Statement query(table.db, "SELECT rowid, " + table.columns + " FROM records" + visibility() +
-                                  " ORDER BY rowid" + (last ? " DESC" : "") + " LIMIT 1");
+    Statement query(table.db.get(), "SELECT rowid, " + table.columns + " FROM records" + visibility() +
+                                        " ORDER BY rowid" + (last ? " DESC" : "") + " LIMIT 1");
     const int rc = query.step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return false;
@@ -294,7 +325,7 @@ bool allowedFields(const std::vector<FieldDefinition>& fields)
     std::set<std::string> names;
     return std::all_of(fields.begin(), fields.end(), [&](const FieldDefinition& f) {
         return allowedName(f.name) && f.width >= 1 && f.width <= kMaxFieldWidth &&
-               names.insert(fold(f.name)).second;
+               names.insert(os::foldName(f.name)).second;
     });
 }
 
@@ -343,27 +374,26 @@ bool createTable(const std::string& path, const std::vector<FieldDefinition>& fi
         columns += ", " + column(f.name) + " TEXT NOT NULL DEFAULT ''";
     // Made here, in one step that fails on any name already there (a link too, dangling or not),
     // so that SQLite only ever opens the empty file this call made.
-    const int made = ::open(file->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (made < 0)
+    if (!Descriptor(::open(file->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)))
         return false;
-    ::close(made);
-    sqlite3* db = openDatabase(*file);
-    // SQLite's rollback journal, not its write-ahead log: that needs side files beside the table
-    // even to read it, which a folder that this user may not write (a read-only medium, a shared
-    // folder) cannot take.
-    bool ok = db && exec(db, "BEGIN") &&
-              exec(db, "CREATE TABLE fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, width INTEGER "
-                       "NOT NULL)") &&
-              exec(db, "CREATE TABLE records(deleted INTEGER NOT NULL DEFAULT 0" + columns + ")");
-    for (std::size_t i = 0; ok && i < fields.size(); ++i) {
-        Statement insert(db, "INSERT INTO fields(position, name, width) VALUES(?, ?, ?)");
-        insert.bindInt(1, static_cast<sqlite3_int64>(i + 1));
-        insert.bindText(2, fields[i].name);
-        insert.bindInt(3, fields[i].width);
-        ok = insert.step() == SQLITE_DONE;
-    }
-    ok = ok && exec(db, "COMMIT");
-    sqlite3_close(db);
+    bool ok = false;
+    if (const Database db = openDatabase(*file)) {
+        // SQLite's rollback journal, not its write-ahead log: that needs side files beside the
+        // table even to read it, which a folder that this user may not write (a read-only medium,
+        // a shared folder) cannot take.
+        ok = exec(db.get(), "BEGIN") &&
+             exec(db.get(), "CREATE TABLE fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, width "
+                            "INTEGER NOT NULL)") &&
+             exec(db.get(), "CREATE TABLE records(deleted INTEGER NOT NULL DEFAULT 0" + columns + ")");
+        for (std::size_t i = 0; ok && i < fields.size(); ++i) {
+            Statement insert(db.get(), "INSERT INTO fields(position, name, width) VALUES(?, ?, ?)");
+            insert.bindInt(1, static_cast<sqlite3_int64>(i + 1));
+            insert.bindText(2, fields[i].name);
+            insert.bindInt(3, fields[i].width);
+            ok = insert.step() == SQLITE_DONE;
+        }
+        ok = ok && exec(db.get(), "COMMIT");
+    } // closed before a file it could not make is taken away
     if (!ok) {
         std::error_code error;
         std::filesystem::remove(*file, error);
@@ -390,37 +420,29 @@ bool openTable(const std::string& path, std::string_view alias)
     table.db = openDatabase(*file);
     if (!table.db)
         return false;
-    std::optional<std::vector<FieldDefinition>> fields = readFields(table.db);
-    if (!fields) {
-        sqlite3_close(table.db);
+    std::optional<std::vector<FieldDefinition>> fields = readFields(table.db.get());
+    if (!fields)
         return false;
-    }
     table.fields = std::move(*fields);
     table.columns = columnList(table.fields);
     // Both ends, read whole, in a time that does not grow with the table: a write cut short leaves
     // its damage at the end, and what lies between is checked when it is read.
-    if (!moveToEnd(table, true) || !moveToEnd(table, false)) {
-        sqlite3_close(table.db);
+    if (!moveToEnd(table, true) || !moveToEnd(table, false))
         return false;
-    }
-    openTables()[fold(alias)] = std::move(table);
+    openTables()[os::foldName(alias)] = std::move(table);
     return true;
 }
 
 void closeTable(std::string_view alias)
 {
     auto& tables = openTables();
-    const auto it = tables.find(fold(alias));
-    if (it == tables.end())
-        return;
-    closeDatabase(it->second);
-    tables.erase(it);
+    const auto it = tables.find(os::foldName(alias));
+    if (it != tables.end())
+        tables.erase(it);
 }
 
 void closeAll()
 {
-    for (auto& [alias, table] : openTables())
-        closeDatabase(table);
     openTables().clear();
 }
 
@@ -445,13 +467,13 @@ Outcome appendRecord(std::string_view alias, const std::vector<std::pair<std::st
     const WriteAdmission admission(*table);
     if (admission.outcome() != Outcome::Done)
         return admission.outcome();
-    Statement insert(table->db, "INSERT INTO records(" + names + ") VALUES(" + marks + ")");
+    Statement insert(table->db.get(), "INSERT INTO records(" + names + ") VALUES(" + marks + ")");
     for (std::size_t i = 0; i < values.size(); ++i)
         insert.bindText(static_cast<int>(i + 1), values[i].second);
     const int rc = insert.step();
     if (rc != SQLITE_DONE)
-        return failedWrite(table->db, rc);
-    table->current = sqlite3_last_insert_rowid(table->db);
+        return failedWrite(table->db.get(), rc);
+    table->current = sqlite3_last_insert_rowid(table->db.get());
     return Outcome::Done;
 }
 
@@ -463,10 +485,10 @@ Outcome deleteRecord(std::string_view alias)
     const WriteAdmission admission(*table);
     if (admission.outcome() != Outcome::Done)
         return admission.outcome();
-    Statement update(table->db, "UPDATE records SET deleted = 1 WHERE rowid = ?");
+    Statement update(table->db.get(), "UPDATE records SET deleted = 1 WHERE rowid = ?");
     update.bindInt(1, *table->current);
     const int rc = update.step();
-    return rc == SQLITE_DONE ? Outcome::Done : failedWrite(table->db, rc);
+    return rc == SQLITE_DONE ? Outcome::Done : failedWrite(table->db.get(), rc);
 }
 
 Outcome lockTable(std::string_view alias)
@@ -474,29 +496,26 @@ Outcome lockTable(std::string_view alias)
     Table* table = find(alias);
     if (!table)
         return Outcome::Failed;
-    if (table->lock >= 0)
+    if (table->lock)
         return Outcome::Done;
     if (!soleName(*table))
         return Outcome::OtherNames;
     // An exclusive lock of the lock file's own open description: another process, or another
     // opening of the same table here, is refused, and the system frees it when this process ends.
     Outcome refusal = Outcome::Failed;
-    const int fd = openLockFile(table->lockPath, refusal);
-    if (fd < 0)
+    Descriptor fd = openLockFile(table->lockPath, refusal);
+    if (!fd)
         return refusal;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error == EWOULDBLOCK ? Outcome::Locked : Outcome::Failed;
-    }
-    table->lock = fd;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Outcome::Locked : Outcome::Failed;
+    table->lock = std::move(fd);
     return Outcome::Done;
 }
 
 bool isLocked(std::string_view alias)
 {
     const Table* table = find(alias);
-    return table && table->lock >= 0;
+    return table && table->lock;
 }
 
 void unlockAll()
@@ -529,7 +548,7 @@ std::optional<std::string> field(std::string_view alias, std::string_view name)
         return std::string(static_cast<std::size_t>(field->width), ' ');
     // Records are never taken out of the file (deleting marks them), so a current record that
     // cannot be read is damage.
-    Statement query(table->db, "SELECT " + column(field->name) + " FROM records WHERE rowid = ?");
+    Statement query(table->db.get(), "SELECT " + column(field->name) + " FROM records WHERE rowid = ?");
     query.bindInt(1, *table->current);
     if (query.step() != SQLITE_ROW)
         return std::nullopt;

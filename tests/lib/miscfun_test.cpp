@@ -4,28 +4,21 @@
 #include "platform/kit/errorhandler.h"
 #include "platform/os/volume.h"
 #include "platform/tables/tables.h"
-#include "tests/lib/tablefixture.h"
+#include "tests/platform/tablefixture.h"
 #include "tests/support/child.h"
 #include "tests/support/modal.h"
 #include "tests/support/tempfolder.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
-#include <sstream>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <thread>
-#include <unistd.h>
 
 namespace curvix
 {
@@ -485,133 +478,45 @@ TEST(IdOnLastError, ReachesTheErrorHandlerWhenTheCallerLeavesIt)
 
 // ---- volumes -----------------------------------------------------------------------------
 
-// A tmpfs mount point of this machine, "" when there is none.
-std::string tmpfsMount()
-{
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string skip, mountPoint, word;
-        fields >> skip >> skip >> skip >> skip >> mountPoint;
-        while (fields >> word && word != "-") {
-        }
-        fields >> word;
-        if (word == "tmpfs" && (mountPoint == "/dev/shm" || mountPoint == "/run"))
-            return mountPoint;
-    }
-    return {};
-}
+// The volume functions hand on what the volume layer says about a root path, whose own cases are
+// the volume layer's tests.
 
-TEST(Volume, TheRootOfThisMachineIsAFixedDisk)
+TEST(VolumeFunctions, GetVolumeInformationFillsTheGivenVariablesOnlyWhenTheVolumeIsDescribed)
 {
+    const auto root = os::volumeInformation("/");
+    ASSERT_TRUE(root.has_value());
     std::string name = "unset", fileSystem;
     std::int32_t serial = 0, longest = 0, flags = 0;
     ASSERT_TRUE(GETVOLUMEINFORMATION("/", &name, &serial, &longest, &flags, &fileSystem));
-    struct statvfs st {
-    };
-    ASSERT_EQ(statvfs("/", &st), 0);
-    EXPECT_EQ(longest, static_cast<std::int32_t>(st.f_namemax));
-    EXPECT_FALSE(fileSystem.empty());
-    EXPECT_NE(name, "unset");
-    EXPECT_TRUE(flags & os::kCasePreservedNames);
-    EXPECT_EQ(GETSERDISK("/"), serial);
-    EXPECT_EQ(GETDISKTYPE("/"), 3);
-}
+    EXPECT_EQ(name, root->name);
+    EXPECT_EQ(serial, root->serial);
+    EXPECT_EQ(longest, root->longestComponent);
+    EXPECT_EQ(flags, root->flags);
+    EXPECT_EQ(fileSystem, root->fileSystem);
 
-TEST(Volume, ATmpfsIsARamDisk)
-{
-    const std::string mount = tmpfsMount();
-    if (mount.empty())
-        GTEST_SKIP() << "no tmpfs at /dev/shm or /run";
-    for (const std::string& root : {mount, mount + "/"}) {
-        std::string fileSystem;
-        std::int32_t longest = 0;
-        EXPECT_TRUE(GETVOLUMEINFORMATION(root, nullptr, nullptr, &longest, nullptr, &fileSystem)) << root;
-        EXPECT_EQ(fileSystem, "tmpfs");
-        EXPECT_GT(longest, 0);
-        EXPECT_EQ(GETDISKTYPE(root), 6) << root;
-        EXPECT_TRUE(GETSERDISK(root).has_value());
-    }
-}
-
-TEST(Volume, APathThatIsNoMountPointIsNoRootPath)
-{
     test::TempFolder folder;
-    const std::string inside = folder.path().toStdString();
-    std::string name = "kept";
-    std::int32_t serial = 77;
-    for (const std::string& root : {inside, inside + "/missing", std::string()}) {
-        EXPECT_FALSE(GETVOLUMEINFORMATION(root, &name, &serial)) << root;
-        EXPECT_FALSE(GETSERDISK(root).has_value()) << root;
-        EXPECT_EQ(GETDISKTYPE(root), 1) << root;
-    }
+    name = "kept";
+    serial = 77;
+    EXPECT_FALSE(GETVOLUMEINFORMATION(folder.path().toStdString(), &name, &serial));
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(serial, 77);
 }
 
-TEST(Volume, NoRootPathMeansTheCurrentFoldersFileSystem)
+TEST(VolumeFunctions, GetSerDiskIsTheSerialOfTheVolumeInformation)
 {
-    const QString before = QDir::currentPath();
+    const auto root = os::volumeInformation("/");
+    ASSERT_TRUE(root.has_value());
+    EXPECT_EQ(GETSERDISK("/"), root->serial);
     test::TempFolder folder;
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    const auto here = os::volumeInformation(std::nullopt);
-    EXPECT_TRUE(here.has_value());
-    const int hereType = GETDISKTYPE();
-    const std::string mount = tmpfsMount();
-    if (!mount.empty()) {
-        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(mount)));
-        std::string fileSystem;
-        EXPECT_TRUE(GETVOLUMEINFORMATION(std::nullopt, nullptr, nullptr, nullptr, nullptr, &fileSystem));
-        EXPECT_EQ(fileSystem, "tmpfs");
-        EXPECT_EQ(GETDISKTYPE(), 6);
-    }
-    QDir::setCurrent(before);
-    EXPECT_NE(hereType, 1);
+    EXPECT_FALSE(GETSERDISK(folder.path().toStdString()).has_value());
 }
 
-TEST(Volume, OfTwoFileSystemsMountedOnOneFolderTheOneSeenThereIsDescribed)
+TEST(VolumeFunctions, GetDiskTypeIsTheNumberOfTheDriveType)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting needs root";
     test::TempFolder folder;
-    const std::string point = folder.path().toStdString() + "/stacked";
-    ASSERT_EQ(::mkdir(point.c_str(), 0755), 0);
-    ASSERT_EQ(::mount("below", point.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
-    const bool onTop = ::mount("above", point.c_str(), "ramfs", MS_RDONLY, nullptr) == 0;
-    std::string fileSystem;
-    const bool found = GETVOLUMEINFORMATION(point, nullptr, nullptr, nullptr, nullptr, &fileSystem);
-    const auto info = os::volumeInformation(point);
-    if (onTop)
-        ::umount2(point.c_str(), MNT_DETACH);
-    ::umount2(point.c_str(), MNT_DETACH);
-    ASSERT_TRUE(onTop) << std::strerror(errno);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(fileSystem, "ramfs");
-    ASSERT_TRUE(info.has_value());
-    EXPECT_NE(info->flags & os::kReadOnlyVolume, 0);
+    EXPECT_EQ(GETDISKTYPE("/"), 3);
+    EXPECT_EQ(GETDISKTYPE(folder.path().toStdString()), 1);
 }
-
-struct UuidCase {
-    const char* uuid;
-    std::optional<std::uint32_t> serial;
-};
-
-class SerialFromUuidTest : public ::testing::TestWithParam<UuidCase>
-{
-};
-
-TEST_P(SerialFromUuidTest, TakesThe32BitsThatStandForTheVolume)
-{
-    EXPECT_EQ(os::serialFromUuid(GetParam().uuid), GetParam().serial);
-}
-
-INSTANTIATE_TEST_SUITE_P(Uuids, SerialFromUuidTest,
-                         ::testing::Values(UuidCase{"ABCD-1234", 0xABCD1234u},
-                                           UuidCase{"0123456789ABCDEF", 0x89ABCDEFu},
-                                           UuidCase{"3e6be9de-8139-11d1-9106-a43f08d823a6", 0x3e6be9deu},
-                                           UuidCase{"12345", std::nullopt},
-                                           UuidCase{"WXYZ-1234", std::nullopt}));
 
 } // namespace
 } // namespace curvix

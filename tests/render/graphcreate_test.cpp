@@ -2,8 +2,8 @@
 // positions and probed pixels (frame, grid rows, axes, curve segments), never glyph shapes.
 
 #include "render/graphcreate.h"
+#include "tests/platform/bitmap_probe.h"
 #include "tests/render/graph_samples.h"
-#include "tests/render/probe.h"
 
 #include <QDir>
 #include <QFileInfo>

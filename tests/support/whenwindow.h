@@ -3,6 +3,7 @@
 // drive a dialog from inside the modal loop that shows it; closing it under a popup menu.
 
 #include "platform/kit/window.h"
+#include "platform/os/names.h"
 #include "tests/support/polling.h"
 
 #include <QApplication>
@@ -19,9 +20,9 @@ namespace curvix::test
 /// action runs from whichever loop runs next. stopPolls() drops it while it still waits.
 inline void whenWindow(const std::string& name, std::function<void(kit::Window*)> action)
 {
-    pollFromLoop([folded = kit::foldName(name), action = std::move(action)] {
+    pollFromLoop([folded = os::foldName(name), action = std::move(action)] {
         kit::Window* open = kit::openModalWindow();
-        if (!open || !open->isVisible() || open->isReleased() || kit::foldName(open->name()) != folded)
+        if (!open || !open->isVisible() || open->isReleased() || os::foldName(open->name()) != folded)
             return false;
         action(open);
         return true;

@@ -1,5 +1,5 @@
 #include "platform/tables/tables.h"
-#include "tests/lib/tablefixture.h"
+#include "tests/platform/tablefixture.h"
 #include "tests/support/child.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
@@ -106,6 +106,30 @@ TEST_F(TableLayer, AWriteThatComesToNothingSaysWhy)
     EXPECT_EQ(tables::appendRecord("t", {{"ID_", "001"}}), Outcome::Locked);
     EXPECT_EQ(tables::lockTable("t"), Outcome::Locked);
     EXPECT_EQ(query(file, "SELECT count(*) FROM records"), std::vector<std::string>{"0"});
+}
+
+// A value that SQLite cannot take in, here for want of memory, fails the write. The file was
+// changed by another program so that its column of NAME takes a record without a value: nothing
+// but the layer would stop the record from being added without its NAME.
+TEST_F(TableLayer, AValueThatCannotBeTakenInFailsTheWriteAndAddsNothing)
+{
+    const std::string file = path("t");
+    ASSERT_TRUE(tables::createTable(file, {{"ID_", 3}, {"NAME", 20}}));
+    rewrite(file,
+            "ALTER TABLE records DROP COLUMN \"f_name\"; ALTER TABLE records ADD COLUMN \"f_name\" TEXT");
+    ASSERT_TRUE(tables::openTable(file, "t"));
+    const std::string name(1 << 20, 'n');
+    ASSERT_GT(sqlite3_memory_used(), 0) << "SQLite counts its memory, so that a limit holds";
+    // Room for the statement and the write of a small record, not for a copy of the name.
+    const sqlite3_int64 before = sqlite3_hard_heap_limit64(sqlite3_memory_used() + (256 << 10));
+    const Outcome outcome = tables::appendRecord("t", {{"ID_", "001"}, {"NAME", name}});
+    sqlite3_hard_heap_limit64(before);
+    EXPECT_EQ(outcome, Outcome::Failed);
+    EXPECT_EQ(query(file, "SELECT count(*) FROM records"), std::vector<std::string>{"0"});
+    EXPECT_TRUE(tables::atEnd("t")) << "no record became the current one";
+
+    ASSERT_EQ(tables::appendRecord("t", {{"ID_", "001"}, {"NAME", name}}), Outcome::Done);
+    EXPECT_EQ(tables::field("t", "NAME"), name);
 }
 
 // ---- writes that meet another writer's commit -------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/bitmap/fontpixels.h"
-#include "tests/render/probe.h"
+#include "tests/platform/bitmap_probe.h"
 
 #include <QFont>
 #include <QFontInfo>
