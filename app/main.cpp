@@ -3,12 +3,13 @@
 
 #include "app/startup.h"
 #include "platform/kit/kit.h"
+#include "platform/os/singleinstance.h"
 #include "resources/resources.h"
 
 int main(int argc, char** argv)
 {
     curvix::kit::Application application(argc, argv);
-    curvix::kit::instanceProbe();
+    curvix::os::instanceProbe();
     curvix::loadResources();
     std::optional<std::string> argument;
     if (argc > 1)

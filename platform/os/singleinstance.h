@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace curvix::kit
+namespace curvix::os
 {
 
 /// \brief Whether the path is a folder that only this user can change: a directory owned by this
@@ -61,4 +61,4 @@ const InstanceProbe& instanceProbe();
 /// \brief Whether another process started from the same path runs (the probe's first finding).
 bool anotherInstanceRunning();
 
-} // namespace curvix::kit
+} // namespace curvix::os

@@ -1,5 +1,5 @@
-#include "platform/kit/singleinstance.h"
 #include "platform/os/files.h"
+#include "platform/os/singleinstance.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
@@ -23,7 +23,7 @@
 
 #include "tests/support/child.h"
 
-namespace curvix::kit
+namespace curvix::os
 {
 namespace
 {
@@ -335,4 +335,4 @@ TEST(InstanceFolder, TheEnvironmentDoesNotCount)
 }
 
 } // namespace
-} // namespace curvix::kit
+} // namespace curvix::os

@@ -1,4 +1,4 @@
-#include "platform/kit/singleinstance.h"
+#include "platform/os/singleinstance.h"
 
 #include "platform/os/files.h"
 
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace curvix::kit
+namespace curvix::os
 {
 
 namespace
@@ -167,4 +167,4 @@ bool anotherInstanceRunning()
     return instanceProbe().anotherRunning;
 }
 
-} // namespace curvix::kit
+} // namespace curvix::os

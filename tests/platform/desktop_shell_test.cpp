@@ -1,5 +1,5 @@
+#include "platform/desktop/shell.h"
 #include "platform/kit/boxes.h"
-#include "platform/kit/shell.h"
 #include "tests/support/modal.h"
 
 #include <QAbstractButton>
@@ -51,11 +51,11 @@ TEST(ShellOpen, FilesAreTakenFromTheCurrentFolderAndAddressesAsGiven)
         {"a b; rm -rf x", QUrl::fromLocalFile(QDir::current().absoluteFilePath("a b; rm -rf x"))},
     };
     for (const OpenCase& c : cases)
-        EXPECT_TRUE(shellOpen(c.given)) << c.given;
+        EXPECT_TRUE(desktop::shellOpen(c.given)) << c.given;
     ASSERT_EQ(recorder.opened.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(recorder.opened[i], cases[i].expected) << cases[i].given;
-    EXPECT_FALSE(shellOpen(""));
+    EXPECT_FALSE(desktop::shellOpen(""));
 }
 
 // Opens a box, records what it shows and presses its real "OK".
@@ -94,4 +94,4 @@ TEST(KitBoxes, InformationBoxHasTheInformationIcon)
 } // namespace
 } // namespace curvix::kit
 
-#include "kit_shell_test.moc"
+#include "desktop_shell_test.moc"
