@@ -1,16 +1,11 @@
 #include "platform/desktop/shell.h"
-#include "platform/kit/boxes.h"
-#include "tests/support/modal.h"
 
-#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
-#include <QMessageBox>
-#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace curvix::kit
+namespace curvix::desktop
 {
 namespace
 {
@@ -51,47 +46,14 @@ TEST(ShellOpen, FilesAreTakenFromTheCurrentFolderAndAddressesAsGiven)
         {"a b; rm -rf x", QUrl::fromLocalFile(QDir::current().absoluteFilePath("a b; rm -rf x"))},
     };
     for (const OpenCase& c : cases)
-        EXPECT_TRUE(desktop::shellOpen(c.given)) << c.given;
+        EXPECT_TRUE(shellOpen(c.given)) << c.given;
     ASSERT_EQ(recorder.opened.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(recorder.opened[i], cases[i].expected) << cases[i].given;
-    EXPECT_FALSE(desktop::shellOpen(""));
-}
-
-// Opens a box, records what it shows and presses its real "OK".
-template <class Open> test::SeenBox seeBox(Open open)
-{
-    test::Watchdog watchdog(5000);
-    test::BoxRecorder recorder("OK");
-    open();
-    EXPECT_EQ(recorder.boxes().size(), 1u);
-    return recorder.boxes().empty() ? test::SeenBox{} : recorder.boxes().front();
-}
-
-TEST(KitBoxes, StopBoxHasTheStopIconOneButtonAndStaysOnTop)
-{
-    const test::SeenBox seen =
-        seeBox([] { stopBox(QString::fromUtf8("Программа уже запущена"), QString::fromUtf8("Стоп"), true); });
-    EXPECT_EQ(seen.title, QString::fromUtf8("Стоп"));
-    EXPECT_EQ(seen.text, QString::fromUtf8("Программа уже запущена"));
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_TRUE(seen.onTop);
-    EXPECT_EQ(seen.buttons, 1);
-}
-
-TEST(KitBoxes, InformationBoxHasTheInformationIcon)
-{
-    const test::SeenBox seen = seeBox([] {
-        infoBox(QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""),
-                QString::fromUtf8("Внимание"));
-    });
-    EXPECT_EQ(seen.title, QString::fromUtf8("Внимание"));
-    EXPECT_EQ(seen.text, QString::fromUtf8("Ведется запись журнала ошибок \"ErrorLog.htm\""));
-    EXPECT_EQ(seen.icon, QMessageBox::Information);
-    EXPECT_TRUE(seen.onTop);
+    EXPECT_FALSE(shellOpen(""));
 }
 
 } // namespace
-} // namespace curvix::kit
+} // namespace curvix::desktop
 
 #include "desktop_shell_test.moc"
