@@ -65,8 +65,9 @@ struct FontStyle {
     bool underline = false;
 };
 
-/// \brief The kit's font: "Arial" and the other desktop names map to the installed metric-compatible
-/// families; the size is in points and becomes points * 96 / 72 pixels (controlFontPixels).
+/// \brief The kit's font: "Arial" and the other desktop names are the installed families of the
+/// pictures' map (fontFamilyFor); the size is in points and becomes points * 96 / 72 pixels
+/// (controlFontPixels).
 QFont font(const QString& family, int points, FontStyle style = {});
 /// \brief The point size a font of font() was made with (pixel size back to points).
 int fontPoints(const QFont& font);
