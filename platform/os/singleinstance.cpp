@@ -43,8 +43,8 @@ int privateFolderError(const std::string& path)
     if (::lstat(path.c_str(), &st) != 0)
         return errno;
     if (S_ISLNK(st.st_mode)) {
-        // A link of this user's is a choice of this user's; root's links are the system's own.
-        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        // The home folder that the user database names may be a link the administrator made.
+        if (!mayFollowLink(st, LinkOwners::UserAndRoot))
             return EACCES;
         if (::stat(path.c_str(), &st) != 0)
             return errno;
@@ -56,7 +56,7 @@ int privateFolderError(const std::string& path)
 
 std::string problemAt(const std::string& path, int error)
 {
-    return path + ": " + os::errorText(error);
+    return path + ": " + errorText(error);
 }
 
 // The folder, made with mode 0700 when missing, when it is private; else why not. An existing

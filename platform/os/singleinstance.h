@@ -12,7 +12,8 @@ namespace curvix::os
 {
 
 /// \brief Whether the path is a folder that only this user can change: a directory owned by this
-/// user, writable neither by the group nor by others; or a link of this user's to one.
+/// user, writable neither by the group nor by others; or a link of this user's or root's to one
+/// (mayFollowLink with LinkOwners::UserAndRoot).
 bool isPrivateFolder(const std::string& path);
 
 /// Where the lock goes, or why it cannot go anywhere.
