@@ -26,6 +26,18 @@ Spinner::Spinner(QWidget* parent) : QSpinBox(parent)
 namespace
 {
 
+// One style of each kind for all the controls that take it, made when the first asks for it and
+// owned by the application; made again when a later application needs it.
+template <class Style> QStyle* sharedStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new Style;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 // The classic drop-down list: the list opens under the box, maxVisibleItems entries high, rather
 // than as a menu laid over the box that fills the screen's height.
 class DropDownStyle : public QProxyStyle
@@ -40,21 +52,11 @@ class DropDownStyle : public QProxyStyle
     }
 };
 
-QStyle* dropDownStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new DropDownStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setStyle(dropDownStyle());
+    setStyle(sharedStyle<DropDownStyle>());
     followEnterRule(this);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         if (changeAction_)
@@ -109,21 +111,11 @@ class ClassicCheckStyle : public QProxyStyle
     }
 };
 
-QStyle* classicCheckStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new ClassicCheckStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
 {
-    setStyle(classicCheckStyle());
+    setStyle(sharedStyle<ClassicCheckStyle>());
     followEnterRule(this);
     connect(this, &QCheckBox::toggled, this, [this](bool) {
         if (changeAction_)
