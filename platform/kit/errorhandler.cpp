@@ -32,7 +32,6 @@ namespace
 struct HandlerState {
     ReportForm form = ReportForm::Short;
     QString folder;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 HandlerState& state()
@@ -40,8 +39,9 @@ HandlerState& state()
     static HandlerState s;
     return s;
 }
-// Taken at load time, so the time since start covers the whole run.
-const auto kStarted = (state(), 0);
+
+// Taken when the program is loaded, before main, so that the time since start covers the whole run.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 
 QString demangle(const char* name)
 {
@@ -208,7 +208,7 @@ bool appendErrorLog(const ErrorReport& report, ReportForm form)
     // that the record needs room only for itself, processes failing at once never drop each
     // other's records, and an empty log gets one head; a write that fails (a full disk) is cut
     // back to what the others left, and the old log stays whole.
-    const auto elapsed = std::chrono::steady_clock::now() - state().start;
+    const auto elapsed = std::chrono::steady_clock::now() - kProgramStart;
     const std::string record =
         errorRecordHtml(report, form, QDateTime::currentDateTime(),
                         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
@@ -238,6 +238,7 @@ void stopOnError(const ErrorReport& report)
             stopBox(errorBoxText(report, reportForm()), QString::fromLatin1(kErrorTitle), true);
     }
     std::fflush(nullptr);
+    // Code 0 by design: the program's exit code is 0 however it ends, after a reported error too.
     ::_exit(0);
 }
 
