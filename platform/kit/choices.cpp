@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -192,6 +193,8 @@ QWidget* RadioGroup::option(int n) const
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
+    // The program speaks Russian whatever the desktop's language: month and day names too.
+    calendarWidget()->setLocale(russianLocale());
     setDisplayFormat(qtDateFormat());
     followEnterRule(this);
 }

@@ -129,6 +129,11 @@ bool installRussianTexts(const QString& folder)
     return true;
 }
 
+QLocale russianLocale()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
 void setEnterMovesFocus(bool on)
 {
     settings().enterMovesFocus = on;
