@@ -1,4 +1,4 @@
-// Curvix: the entry point. The kit's application (error handler, Russian texts) and its
+// Curvix: the entry point. The kit's application (error handler, Russian texts) and the
 // single-instance probe are in place before the program starts; only the first argument counts.
 
 #include "app/startup.h"
