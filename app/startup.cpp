@@ -5,6 +5,7 @@
 #include "lib/inrec.h"
 #include "platform/kit/kit.h"
 #include "platform/os/files.h"
+#include "platform/os/singleinstance.h"
 
 #include <cerrno>
 
@@ -95,7 +96,7 @@ int runProgram(const std::optional<std::string>& argument, bool anotherInstanceR
 
 int MAIN(const std::optional<std::string>& argument)
 {
-    const kit::InstanceProbe& probe = kit::instanceProbe();
+    const os::InstanceProbe& probe = os::instanceProbe();
     return runProgram(argument, probe.anotherRunning, probe.problem);
 }
 

@@ -35,7 +35,7 @@ void prepareUserFiles(const AppState& state);
 
 /// \brief The program: start-up, the main window and its message loop. Runs until the main
 /// window closes or a second start is refused, and gives the process' exit code (always 0).
-/// The kit's single-instance probe decides whether this is a second start.
+/// The single-instance probe (os::instanceProbe) decides whether this is a second start.
 int MAIN(const std::optional<std::string>& argument);
 
 /// \brief The box that tells that the single-instance probe could not be made: "Не удалось

@@ -5,6 +5,7 @@
 #include "app/movepoint.h"
 #include "app/savegrahtml.h"
 #include "app/standartfun.h"
+#include "platform/desktop/shell.h"
 #include "platform/kit/kit.h"
 
 #include <QColor>
@@ -119,7 +120,7 @@ kit::StatusBar* addStatusBar(kit::Window* w, const AppState& state)
     bar->addItem(QString::fromUtf8(" F1 - Описание программы "), kRed, 300, openHelpFile);
     bar->addItem(QString(), QColor(0, 0, 0), 500);
     const QString address = QString::fromStdString(state.CWWW2);
-    bar->addItem(" " + address + " ", QColor(0, 0, 255), 200, [address] { kit::shellOpen(address); });
+    bar->addItem(" " + address + " ", QColor(0, 0, 255), 200, [address] { desktop::shellOpen(address); });
     bar->placeAtBottom();
     return bar;
 }
@@ -277,7 +278,7 @@ DECNUM numericBoxValue(const kit::MaskedBox& box)
 
 void openHelpFile()
 {
-    kit::shellOpen(kHelpFile);
+    desktop::shellOpen(kHelpFile);
 }
 
 } // namespace curvix

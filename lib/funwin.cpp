@@ -1,10 +1,10 @@
 #include "lib/funwin.h"
 
+#include "platform/desktop/shortcut.h"
 #include "platform/kit/classcursor.h"
 #include "platform/kit/errorhandler.h"
 #include "platform/kit/label.h"
 #include "platform/kit/menus.h"
-#include "platform/kit/shortcut.h"
 #include "platform/kit/window.h"
 
 #include <QApplication>
@@ -106,15 +106,15 @@ bool CREATELINK(const QString& linkFile, const QString& target, const QString& t
 {
     (void)third;
     (void)fourth;
-    kit::Shortcut shortcut;
+    desktop::Shortcut shortcut;
     shortcut.target = target;
-    shortcut.windowStyle = kit::kShortcutNormalWindow;
+    shortcut.windowStyle = desktop::kShortcutNormalWindow;
     shortcut.iconFile = iconFile;
     shortcut.description = description;
     // The root folder's text is empty (nothing to join a name to), but a working folder names it.
     const QString folder = kit::executableFolder();
     shortcut.workingDirectory = folder.isEmpty() ? QStringLiteral("/") : folder;
-    return kit::saveShortcut(linkFile, shortcut);
+    return desktop::saveShortcut(linkFile, shortcut);
 }
 
 void SETCROSSCURSOR(QWidget* window)

@@ -1,5 +1,6 @@
 #include "platform/bitmap/bitmap.h"
 
+#include "platform/bitmap/fontfamilies.h"
 #include "platform/bitmap/fontpixels.h"
 
 #include <QFont>
@@ -201,7 +202,7 @@ void BT_DRAWTEXT(DrawingContext& dc, double row, double column, std::string_view
     const auto left = truncated(column);
     if (!top || !left || !isNear(*top, *left))
         return;
-    QFont font(QString::fromUtf8(fontName.data(), static_cast<qsizetype>(fontName.size())));
+    QFont font(fontFamilyFor(QString::fromUtf8(fontName.data(), static_cast<qsizetype>(fontName.size()))));
     font.setPixelSize(std::max(pictureFontPixels(pointSize), 1));
     font.setWeight(QFont::Normal);
     font.setItalic(false);

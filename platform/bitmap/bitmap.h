@@ -93,7 +93,8 @@ DrawingContext BT_CREATEDC(Bitmap& bitmap);
 void BT_DRAWFILLRECTANGLE(DrawingContext& dc, double row, double column, double width, double height,
                           Rgb fill, Rgb outline, int outlineWidth);
 /// \brief One line of text with its top-left corner at (row, column) on an opaque white box the
-/// size of the text, normal weight, character height pointSize x 96 / 72 pixels (truncated).
+/// size of the text, normal weight, character height pointSize x 96 / 72 pixels (truncated), in
+/// the installed family that fontFamilyFor gives for fontName.
 void BT_DRAWTEXT(DrawingContext& dc, double row, double column, std::string_view text,
                  std::string_view fontName, int pointSize, Rgb colour);
 /// \brief A straight line with a solid pen of the colour and width from the first point to

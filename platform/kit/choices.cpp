@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -26,6 +27,18 @@ Spinner::Spinner(QWidget* parent) : QSpinBox(parent)
 namespace
 {
 
+// One style of each kind for all the controls that take it, made when the first asks for it and
+// owned by the application; made again when a later application needs it.
+template <class Style> QStyle* sharedStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new Style;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 // The drop-down list opens under the box, maxVisibleItems entries high, rather
 // than as a menu laid over the box that fills the screen's height.
 class DropDownStyle : public QProxyStyle
@@ -40,21 +53,11 @@ class DropDownStyle : public QProxyStyle
     }
 };
 
-QStyle* dropDownStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new DropDownStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setStyle(dropDownStyle());
+    setStyle(sharedStyle<DropDownStyle>());
     followEnterRule(this);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         if (changeAction_)
@@ -109,21 +112,11 @@ class SmallCheckStyle : public QProxyStyle
     }
 };
 
-QStyle* smallCheckStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new SmallCheckStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
 {
-    setStyle(smallCheckStyle());
+    setStyle(sharedStyle<SmallCheckStyle>());
     followEnterRule(this);
     connect(this, &QCheckBox::toggled, this, [this](bool) {
         if (changeAction_)
@@ -200,6 +193,8 @@ QWidget* RadioGroup::option(int n) const
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
+    // The program speaks Russian whatever the desktop's language: month and day names too.
+    calendarWidget()->setLocale(russianLocale());
     setDisplayFormat(qtDateFormat());
     followEnterRule(this);
 }

@@ -197,7 +197,7 @@ void DatePicker::showCalendar()
         layout->setContentsMargins(0, 0, 0, 0);
         calendar_ = new QCalendarWidget(popup_);
         // The program speaks Russian whatever the desktop's language: month and day names too.
-        calendar_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        calendar_->setLocale(russianLocale());
         calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         layout->addWidget(calendar_);
         connect(calendar_, &QCalendarWidget::activated, this, &DatePicker::pick);

@@ -32,7 +32,6 @@ namespace
 struct HandlerState {
     ReportForm form = ReportForm::Short;
     QString folder;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 HandlerState& state()
@@ -40,8 +39,9 @@ HandlerState& state()
     static HandlerState s;
     return s;
 }
-// Taken at load time, so the time since start covers the whole run.
-const auto kStarted = (state(), 0);
+
+// Taken when the program is loaded, before main, so that the time since start covers the whole run.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
 
 QString demangle(const char* name)
 {
@@ -105,7 +105,7 @@ QString row(const QString& heading, const QString& htmlValue)
 QString describeCurrentException()
 {
     const std::type_info* type = abi::__cxa_current_exception_type();
-    const QString typeName = type ? demangle(type->name()) : QStringLiteral("unknown exception");
+    const QString typeName = type ? demangle(type->name()) : QStringLiteral("неизвестное исключение");
     try {
         throw;
     } catch (const std::exception& e) {
@@ -117,18 +117,18 @@ QString describeCurrentException()
 
 QStringList environmentDetails()
 {
-    return {QStringLiteral("Qt %1 on %2").arg(QString::fromLatin1(qVersion()), QSysInfo::prettyProductName()),
-            QStringLiteral("Platform: %1").arg(QGuiApplication::platformName()),
-            QStringLiteral("Working folder: %1").arg(QDir::currentPath()),
-            QStringLiteral("Arguments: %1").arg(QCoreApplication::arguments().join(' '))};
+    return {QStringLiteral("Qt %1 в системе %2")
+                .arg(QString::fromLatin1(qVersion()), QSysInfo::prettyProductName()),
+            QStringLiteral("Платформа: %1").arg(QGuiApplication::platformName()),
+            QStringLiteral("Рабочая папка: %1").arg(QDir::currentPath()),
+            QStringLiteral("Аргументы: %1").arg(QCoreApplication::arguments().join(' '))};
 }
 
 void terminateHandler()
 {
     ErrorReport report;
-    report.description = std::current_exception()
-                             ? describeCurrentException()
-                             : QStringLiteral("The program was terminated (std::terminate)");
+    report.description = std::current_exception() ? describeCurrentException()
+                                                  : QStringLiteral("Программа прервана (std::terminate)");
     report.chain = callStack(1);
     report.details = environmentDetails();
     stopOnError(report);
@@ -181,12 +181,12 @@ QString errorRecordHtml(const ErrorReport& report, ReportForm form, const QDateT
     QString html =
         QStringLiteral("<div class=\"record\">\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n");
     html +=
-        row(QStringLiteral("Date"), htmlEscape(when.toString(qtDateFormat() + QStringLiteral(" hh:mm:ss"))));
-    html += row(QStringLiteral("Program"), htmlEscape(programPath()));
-    html += row(QStringLiteral("User"), htmlEscape(userName()));
-    html += row(QStringLiteral("Time since start"), htmlEscape(durationText(millisecondsSinceStart)));
-    html += row(QStringLiteral("Error"), htmlEscape(report.description));
-    html += row(QStringLiteral("Called from"), chain.join(QStringLiteral("<br>\n")));
+        row(QStringLiteral("Дата"), htmlEscape(when.toString(qtDateFormat() + QStringLiteral(" hh:mm:ss"))));
+    html += row(QStringLiteral("Программа"), htmlEscape(programPath()));
+    html += row(QStringLiteral("Пользователь"), htmlEscape(userName()));
+    html += row(QStringLiteral("Время с начала работы"), htmlEscape(durationText(millisecondsSinceStart)));
+    html += row(QStringLiteral("Ошибка"), htmlEscape(report.description));
+    html += row(QStringLiteral("Цепочка вызовов"), chain.join(QStringLiteral("<br>\n")));
     html += QStringLiteral("</table>\n");
     if (form == ReportForm::Detailed && !report.details.isEmpty()) {
         QStringList details;
@@ -208,7 +208,7 @@ bool appendErrorLog(const ErrorReport& report, ReportForm form)
     // that the record needs room only for itself, processes failing at once never drop each
     // other's records, and an empty log gets one head; a write that fails (a full disk) is cut
     // back to what the others left, and the old log stays whole.
-    const auto elapsed = std::chrono::steady_clock::now() - state().start;
+    const auto elapsed = std::chrono::steady_clock::now() - kProgramStart;
     const std::string record =
         errorRecordHtml(report, form, QDateTime::currentDateTime(),
                         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())
@@ -224,7 +224,7 @@ QString errorBoxText(const ErrorReport& report, ReportForm form)
 {
     if (form == ReportForm::Short || report.chain.isEmpty())
         return report.description;
-    return report.description + QStringLiteral("\n\nCalled from:\n") + report.chain.join('\n');
+    return report.description + QStringLiteral("\n\nЦепочка вызовов:\n") + report.chain.join('\n');
 }
 
 void stopOnError(const ErrorReport& report)
@@ -238,6 +238,7 @@ void stopOnError(const ErrorReport& report)
             stopBox(errorBoxText(report, reportForm()), QString::fromLatin1(kErrorTitle), true);
     }
     std::fflush(nullptr);
+    // Code 0 by design: the program's exit code is 0 however it ends, after a reported error too.
     ::_exit(0);
 }
 
@@ -274,7 +275,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
         ErrorReport report;
         report.description = describeCurrentException();
         const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-        report.chain << QStringLiteral("event %1 to %2")
+        report.chain << QStringLiteral("событие %1 для %2")
                             .arg(type ? QString::fromLatin1(type) : QString::number(int(event->type())),
                                  describeReceiver(receiver));
         report.chain += callStack(1);

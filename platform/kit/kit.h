@@ -10,8 +10,6 @@
 #include "platform/kit/metrics.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/settings.h"
-#include "platform/kit/shell.h"
-#include "platform/kit/singleinstance.h"
 #include "platform/kit/statusbar.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/value.h"

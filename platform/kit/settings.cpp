@@ -1,5 +1,6 @@
 #include "platform/kit/settings.h"
 
+#include "platform/bitmap/fontfamilies.h"
 #include "platform/kit/metrics.h"
 #include "platform/kit/picture.h"
 
@@ -34,21 +35,6 @@ Settings& settings()
 {
     static Settings s;
     return s;
-}
-
-// The desktop family names the program uses, and the installed families drawn with the same metrics.
-QString installedFamily(const QString& family)
-{
-    const QString folded = family.toLower();
-    if (folded == "arial" || folded == "helvetica")
-        return QStringLiteral("Liberation Sans");
-    if (folded == "times new roman")
-        return QStringLiteral("Liberation Serif");
-    if (folded == "courier new")
-        return QStringLiteral("Liberation Mono");
-    if (folded == "verdana" || folded == "tahoma")
-        return QStringLiteral("DejaVu Sans");
-    return family;
 }
 
 // Tool tips are drawn as light balloons on every platform, whatever the style's own colours are.
@@ -141,6 +127,11 @@ bool installRussianTexts(const QString& folder)
     }
     installed = translator;
     return true;
+}
+
+QLocale russianLocale()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
 }
 
 void setEnterMovesFocus(bool on)
@@ -244,7 +235,7 @@ QString resourcePath(const QString& name)
 
 QFont font(const QString& family, int points, FontStyle style)
 {
-    QFont f(installedFamily(family));
+    QFont f(fontFamilyFor(family));
     f.setPixelSize(controlFontPixels(points));
     f.setBold(style.bold);
     f.setUnderline(style.underline);

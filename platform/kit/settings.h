@@ -2,6 +2,7 @@
 // Process-wide settings of the kit that start-up applies once and every window follows.
 
 #include <QFont>
+#include <QLocale>
 #include <QString>
 #include <string>
 
@@ -19,6 +20,10 @@ inline constexpr const char* kStopTitle = "Стоп";
 /// cannot be loaded: Qt's English texts stay, and the program runs all the same. The kit's
 /// Application calls it at start-up.
 bool installRussianTexts(const QString& folder = {});
+
+/// \brief The locale of the names the kit's controls show themselves, such as a calendar's month
+/// and day names: Russian whatever the user's locale.
+QLocale russianLocale();
 
 /// \brief Turns on or off the rule that Enter in a text entry, a check box, a combo box or a date
 /// or time picker moves the focus to the next control in tab order (spinners and radio groups keep
@@ -65,8 +70,9 @@ struct FontStyle {
     bool underline = false;
 };
 
-/// \brief The kit's font: "Arial" and the other desktop names map to the installed metric-compatible
-/// families; the size is in points and becomes points * 96 / 72 pixels (controlFontPixels).
+/// \brief The kit's font: "Arial" and the other desktop names are the installed families of the
+/// pictures' map (fontFamilyFor); the size is in points and becomes points * 96 / 72 pixels
+/// (controlFontPixels).
 QFont font(const QString& family, int points, FontStyle style = {});
 /// \brief The point size a font of font() was made with (pixel size back to points).
 int fontPoints(const QFont& font);

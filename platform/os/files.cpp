@@ -45,7 +45,7 @@ Resolved followOwnLinks(std::string path)
             return errno == ENOENT ? Resolved{path, 0} : Resolved{path, errno};
         if (!S_ISLNK(st.st_mode))
             return {path, 0};
-        if (st.st_uid != ::geteuid())
+        if (!mayFollowLink(st, LinkOwners::User))
             return {path, EACCES};
         char target[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
@@ -185,6 +185,11 @@ void syncFolder(const std::string& folder)
 }
 
 } // namespace
+
+bool mayFollowLink(const struct stat& link, LinkOwners owners)
+{
+    return link.st_uid == ::geteuid() || (owners == LinkOwners::UserAndRoot && link.st_uid == 0);
+}
 
 int writeAll(int fd, std::string_view bytes)
 {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace curvix::os
 {
@@ -26,6 +27,20 @@ enum class LinkRule {
     /// the user's own files.
     FollowOwn,
 };
+
+/// Whose symbolic links may be followed.
+enum class LinkOwners {
+    /// The running user's own links only.
+    User,
+    /// The running user's and root's: root's links are the system's own (a home folder that the
+    /// administrator placed elsewhere), never planted by another user.
+    UserAndRoot,
+};
+
+/// \brief Whether a symbolic link that lstat described may be followed: a link of the running
+/// user's is the user's choice; root's are followed as `owners` says; a link of any other user's
+/// is a trap and is never followed.
+[[nodiscard]] bool mayFollowLink(const struct stat& link, LinkOwners owners);
 
 /// \brief Writes all bytes to `fd`, however many calls the system takes for them and whatever
 /// signals interrupt them: 0, or the error of the call that was refused (EIO when the system

@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/wingra.h"
 #include "platform/kit/kit.h"
+#include "platform/os/singleinstance.h"
 #include "resources/resources.h"
 #include "tests/support/child.h"
 #include "tests/support/modal.h"
@@ -195,8 +196,7 @@ CURVIX_CHILD(second_start)
 
 TEST_F(Startup, SecondProcessFromTheSamePathIsRefusedWithExitCodeZero)
 {
-    kit::acquireInstanceLock(QCoreApplication::applicationFilePath().toStdString(),
-                             kit::instanceFolder().path);
+    os::acquireInstanceLock(QCoreApplication::applicationFilePath().toStdString(), os::instanceFolder().path);
     const test::ChildResult child = test::runChild("second_start", {dir.path()});
     ASSERT_TRUE(child.finished);
     EXPECT_FALSE(child.crashed);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -89,6 +90,16 @@ CURVIX_CHILD(terminateInsideTheProgram)
     return app.exec() == 0 ? 3 : 4;
 }
 
+// std::terminate called with no exception under way.
+CURVIX_CHILD(terminateWithoutAnException)
+{
+    Application app(argc, argv);
+    setExecutableFolder(qEnvironmentVariable("CURVIX_LOG_FOLDER"));
+    reportAndPressOk();
+    QTimer::singleShot(0, [] { std::terminate(); });
+    return app.exec() == 0 ? 3 : 4;
+}
+
 QByteArray between(const QByteArray& text, const QByteArray& from, const QByteArray& to)
 {
     const qsizetype start = text.indexOf(from);
@@ -124,13 +135,16 @@ TEST(ErrorHandler, ErrorInAnEventActionIsLoggedShownAndEndsWithCodeZero)
     EXPECT_EQ(between(run.child.output, "BOX TITLE: ", "\n"), "Program Error");
     const QByteArray boxText = between(run.child.output, "BOX TEXT: ", "\nBOX END");
     EXPECT_TRUE(boxText.contains(kNastyDescription)) << boxText.toStdString();
-    EXPECT_FALSE(boxText.contains("Called from")) << "the short form shows the description alone";
+    EXPECT_FALSE(boxText.contains("Цепочка вызовов")) << "the short form shows the description alone";
 
     EXPECT_TRUE(run.log.startsWith("<!DOCTYPE html>"));
     EXPECT_TRUE(run.log.contains("bad &lt;input&gt; &amp; &quot;quotes&quot; &#39;too&#39;"))
         << run.log.toStdString();
     EXPECT_FALSE(run.log.contains("<input>")) << "no text reaches the page unescaped";
-    EXPECT_TRUE(run.log.contains("ButCreate")) << "the chain names the control whose action failed";
+    const QByteArray event = between(run.log, "<td>событие MouseButtonRelease для ", "<br>");
+    EXPECT_TRUE(event.endsWith("Button &quot;ButCreate&quot;"))
+        << "the chain names the control whose action failed\n"
+        << run.log.toStdString();
     EXPECT_TRUE(run.log.contains(QDate::currentDate().toString("dd.MM.yyyy").toUtf8()));
     EXPECT_FALSE(run.log.contains("class=\"details\""));
 }
@@ -141,8 +155,15 @@ TEST(ErrorHandler, DetailedFormAddsSectionsAndShowsTheChain)
     const HandlerRun run = runThrowing(folder, "throwInEventAction", {"detailed"});
     ASSERT_TRUE(run.child.finished);
     EXPECT_EQ(run.child.exitCode, 0);
-    EXPECT_TRUE(between(run.child.output, "BOX TEXT: ", "\nBOX END").contains("Called from"));
-    EXPECT_TRUE(run.log.contains("class=\"details\""));
+    const QByteArray boxText = between(run.child.output, "BOX TEXT: ", "\nBOX END");
+    EXPECT_TRUE(boxText.contains(QByteArray(kNastyDescription) + "\n\nЦепочка вызовов:\n"))
+        << boxText.toStdString();
+    const QByteArray details = between(run.log, "<pre class=\"details\">\n", "</pre>");
+    EXPECT_TRUE(details.startsWith("Qt ")) << details.toStdString();
+    EXPECT_TRUE(details.contains(" в системе ")) << details.toStdString();
+    EXPECT_TRUE(details.contains("\nПлатформа: offscreen\n")) << details.toStdString();
+    EXPECT_TRUE(details.contains("\nРабочая папка: /")) << details.toStdString();
+    EXPECT_TRUE(details.contains("\nАргументы: ")) << details.toStdString();
 }
 
 TEST(ErrorHandler, EveryErrorAppendsARecordToTheSameLog)
@@ -163,6 +184,16 @@ TEST(ErrorHandler, TerminateIsReportedLikeAnyOtherError)
     EXPECT_EQ(run.child.exitCode, 0) << run.child.output.toStdString();
     EXPECT_TRUE(run.log.contains("thrown through noexcept"));
     EXPECT_EQ(between(run.child.output, "BOX TITLE: ", "\n"), "Program Error");
+}
+
+TEST(ErrorHandler, TerminateWithoutAnExceptionSaysThatTheProgramWasStopped)
+{
+    test::TempFolder folder;
+    const HandlerRun run = runThrowing(folder, "terminateWithoutAnException");
+    ASSERT_TRUE(run.child.finished);
+    EXPECT_EQ(run.child.exitCode, 0) << run.child.output.toStdString();
+    EXPECT_EQ(between(run.child.output, "BOX TEXT: ", "\nBOX END"), "Программа прервана (std::terminate)");
+    EXPECT_TRUE(run.log.contains("<td>Программа прервана (std::terminate)</td>")) << run.log.toStdString();
 }
 
 // ---- a log name that is not a regular file ------------------------------------------------
@@ -301,11 +332,42 @@ TEST(ErrorRecord, HoldsDateTimePathUserDurationDescriptionAndChain)
     EXPECT_TRUE(errorRecordHtml(report, ReportForm::Detailed, when, 0).contains("Qt 6"));
 }
 
+// The record's rows, in Russian, each heading with what stands beside it (the user's name aside,
+// which depends on who runs the test).
+TEST(ErrorRecord, RowsAreHeadedInRussian)
+{
+    const ErrorReport report{"boom", {"DRAWGRA", "main"}, {}};
+    const QString html =
+        errorRecordHtml(report, ReportForm::Short, QDateTime(QDate(2026, 3, 5), QTime(17, 5, 9)), 65123);
+    const std::vector<std::pair<const char*, QString>> rows = {
+        {"Дата", "05.03.2026 17:05:09"},
+        {"Программа", htmlEscape(QCoreApplication::applicationFilePath())},
+        {"Пользователь", {}},
+        {"Время с начала работы", "00:01:05.123"},
+        {"Ошибка", "boom"},
+        {"Цепочка вызовов", "DRAWGRA<br>\nmain"},
+    };
+    QStringList expected;
+    for (const auto& [heading, value] : rows) {
+        expected << QString::fromUtf8(heading);
+        const QString row =
+            QStringLiteral("<th align=\"left\" valign=\"top\">%1</th><td>%2")
+                .arg(QString::fromUtf8(heading), value.isNull() ? QString() : value + "</td>");
+        EXPECT_TRUE(html.contains(row)) << heading << "\n" << html.toStdString();
+    }
+    QStringList headings;
+    static const QRegularExpression headingCell(QStringLiteral("<th [^>]*>([^<]*)</th>"));
+    for (auto match = headingCell.globalMatch(html); match.hasNext();)
+        headings << match.next().captured(1);
+    EXPECT_EQ(headings.join('|').toStdString(), expected.join('|').toStdString())
+        << "no other row, in this order";
+}
+
 TEST(ErrorRecord, BoxTextByForm)
 {
     const ErrorReport report{"boom", {"a", "b"}, {}};
     EXPECT_EQ(errorBoxText(report, ReportForm::Short), "boom");
-    EXPECT_EQ(errorBoxText(report, ReportForm::Detailed), "boom\n\nCalled from:\na\nb");
+    EXPECT_EQ(errorBoxText(report, ReportForm::Detailed).toStdString(), "boom\n\nЦепочка вызовов:\na\nb");
 }
 
 TEST(ErrorLog, AppendCreatesTheFileInTheExecutableFolder)

@@ -755,6 +755,38 @@ TEST_F(OtherUsers, AnotherUsersLinkIsNeitherReadNorWrittenThrough)
     EXPECT_EQ(checkFolder(at("my folder") + "/"), EACCES) << "an own link to another user's link";
 }
 
+// Whose link is followed, as a user who is not root meets it: the user's own under either rule,
+// root's only where root's links count as the system's, any other user's never.
+TEST_F(OtherUsers, ALinkIsFollowedByWhoseItIs)
+{
+    struct Case {
+        const char* whose;
+        uid_t owner;
+        bool byTheUser;
+        bool byTheUserAndRoot;
+    };
+    const std::vector<Case> cases = {
+        {"the user's own", kOtherUser, true, true},
+        {"root's", 0, false, true},
+        {"a third user's", kOtherUser + 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whose);
+        const fs::path link = root() / c.whose;
+        fs::create_symlink(root(), link);
+        ASSERT_EQ(::lchown(link.c_str(), c.owner, c.owner), 0);
+        const int followed = test::runAs(kOtherUser, [&] {
+            struct stat st {
+            };
+            if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+                return 9;
+            return (mayFollowLink(st, LinkOwners::User) ? 1 : 0) +
+                   (mayFollowLink(st, LinkOwners::UserAndRoot) ? 2 : 0);
+        });
+        EXPECT_EQ(followed, (c.byTheUser ? 1 : 0) + (c.byTheUserAndRoot ? 2 : 0));
+    }
+}
+
 TEST_F(OtherUsers, AnotherUsersFileWithFurtherNamesIsNeitherReadNorWrittenThrough)
 {
     writeWhole(root() / "secret", "theirs");

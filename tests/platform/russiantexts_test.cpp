@@ -11,6 +11,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -211,6 +213,53 @@ TEST(RussianTexts, AMissingTranslationIsNoFailure)
     EXPECT_FALSE(kit::installRussianTexts(empty.path()));
     EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Undo"));
 }
+
+// ---- the calendars ---------------------------------------------------------------------------
+
+// The default locale for the lifetime of one test, the one before it afterwards.
+class DefaultLocale
+{
+  public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(before_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+  private:
+    QLocale before_;
+};
+
+class Calendars : public ::testing::TestWithParam<QLocale::Language>
+{
+};
+
+// The month each date control's calendar shows, under a default locale that is not Russian.
+TEST_P(Calendars, NameTheMonthInRussianWhateverTheLocale)
+{
+    const DefaultLocale locale{QLocale(GetParam())};
+    QWidget window;
+    window.resize(300, 300);
+    auto* box = new kit::DateBox(&window);
+    box->setDate(QDate(2024, 3, 5));
+    auto* picker = new kit::DatePicker(&window);
+    picker->setGeometry(150, 10, 20, 24);
+    picker->setValue(QDate(2024, 3, 5));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    picker->showCalendar();
+    for (const auto& [control, calendar] :
+         {std::pair{"date box", box->calendarWidget()}, std::pair{"date picker", picker->calendar()}}) {
+        SCOPED_TRACE(control);
+        ASSERT_NE(calendar, nullptr);
+        const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text().toStdString(), "март");
+        EXPECT_EQ(calendar->locale().language(), QLocale::Russian);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Calendars, ::testing::Values(QLocale::English, QLocale::German),
+                         [](const auto& info) { return QLocale::languageToCode(info.param).toStdString(); });
 
 // ---- the reasons of failed file operations --------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "platform/kit/singleinstance.h"
+#include "platform/os/singleinstance.h"
 
 #include "platform/os/files.h"
 
@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace curvix::kit
+namespace curvix::os
 {
 
 namespace
@@ -43,8 +43,8 @@ int privateFolderError(const std::string& path)
     if (::lstat(path.c_str(), &st) != 0)
         return errno;
     if (S_ISLNK(st.st_mode)) {
-        // A link of this user's is a choice of this user's; root's links are the system's own.
-        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        // The home folder that the user database names may be a link the administrator made.
+        if (!mayFollowLink(st, LinkOwners::UserAndRoot))
             return EACCES;
         if (::stat(path.c_str(), &st) != 0)
             return errno;
@@ -56,7 +56,7 @@ int privateFolderError(const std::string& path)
 
 std::string problemAt(const std::string& path, int error)
 {
-    return path + ": " + os::errorText(error);
+    return path + ": " + errorText(error);
 }
 
 // The folder, made with mode 0700 when missing, when it is private; else why not. An existing
@@ -167,4 +167,4 @@ bool anotherInstanceRunning()
     return instanceProbe().anotherRunning;
 }
 
-} // namespace curvix::kit
+} // namespace curvix::os

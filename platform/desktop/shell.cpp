@@ -1,11 +1,11 @@
-#include "platform/kit/shell.h"
+#include "platform/desktop/shell.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
 
-namespace curvix::kit
+namespace curvix::desktop
 {
 
 bool shellOpen(const QString& fileOrAddress)
@@ -25,4 +25,4 @@ bool shellOpen(const QString& fileOrAddress)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace curvix::kit
+} // namespace curvix::desktop

@@ -3,11 +3,11 @@
 
 #include <QString>
 
-namespace curvix::kit
+namespace curvix::desktop
 {
 
 /// \brief Opens an address with a scheme (https://...) as a URL, anything else as a file name
 /// relative to the current folder. Nothing is run through a shell. False when the desktop refused.
 bool shellOpen(const QString& fileOrAddress);
 
-} // namespace curvix::kit
+} // namespace curvix::desktop

@@ -8,11 +8,12 @@
 
 #include <string>
 
-namespace curvix::kit
+namespace curvix::os
 {
 
 /// \brief Whether the path is a folder that only this user can change: a directory owned by this
-/// user, writable neither by the group nor by others; or a link of this user's to one.
+/// user, writable neither by the group nor by others; or a link of this user's or root's to one
+/// (mayFollowLink with LinkOwners::UserAndRoot).
 bool isPrivateFolder(const std::string& path);
 
 /// Where the lock goes, or why it cannot go anywhere.
@@ -61,4 +62,4 @@ const InstanceProbe& instanceProbe();
 /// \brief Whether another process started from the same path runs (the probe's first finding).
 bool anotherInstanceRunning();
 
-} // namespace curvix::kit
+} // namespace curvix::os

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace curvix::kit
+namespace curvix::desktop
 {
 
 inline constexpr int kShortcutNormalWindow = 1;
@@ -39,4 +39,4 @@ QString desktopEntryExec(const QString& program);
 /// \brief The Exec value that opens the file or folder with the desktop's opener ("gio open").
 QString desktopEntryOpenExec(const QString& path);
 
-} // namespace curvix::kit
+} // namespace curvix::desktop

@@ -1,4 +1,4 @@
-#include "platform/kit/shortcut.h"
+#include "platform/desktop/shortcut.h"
 
 #include "platform/os/files.h"
 
@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace curvix::kit
+namespace curvix::desktop
 {
 
 QString desktopEntryValue(const QString& text)
@@ -115,4 +115,4 @@ bool saveShortcut(const QString& linkFile, const Shortcut& shortcut)
                            os::LinkRule::FollowOwn) == 0;
 }
 
-} // namespace curvix::kit
+} // namespace curvix::desktop

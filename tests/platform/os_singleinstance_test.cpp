@@ -1,5 +1,5 @@
-#include "platform/kit/singleinstance.h"
 #include "platform/os/files.h"
+#include "platform/os/singleinstance.h"
 #include "tests/support/otheruser.h"
 #include "tests/support/tempfolder.h"
 
@@ -23,7 +23,7 @@
 
 #include "tests/support/child.h"
 
-namespace curvix::kit
+namespace curvix::os
 {
 namespace
 {
@@ -230,6 +230,33 @@ TEST(InstanceLock, AnotherUserCanNeitherTakeItFirstNorBlockIt)
     EXPECT_EQ(open.answer().toStdString(), "unavailable " + home + ": отказано в доступе");
 }
 
+// The home folder that the user database names may be a link: root's, which the administrator
+// made, is followed; another user's is not.
+TEST(InstanceLock, AHomeFolderThatIsRootsLinkIsUsedAndAnotherUsersIsNot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as other users";
+    constexpr uid_t kUser = 23458;
+    struct Case {
+        const char* whose;
+        uid_t linkOwner;
+        bool used;
+    };
+    for (const Case& c : {Case{"root's", 0, true}, Case{"another user's", kOtherUser, false}}) {
+        SCOPED_TRACE(c.whose);
+        test::TempFolder parent;
+        ASSERT_TRUE(test::openToOthers(parent));
+        const std::string real = parent.file("real").toStdString();
+        ASSERT_TRUE(test::makeFolderOf(kUser, real));
+        const std::string home = parent.file("home").toStdString();
+        ASSERT_EQ(::symlink(real.c_str(), home.c_str()), 0);
+        ASSERT_EQ(::lchown(home.c_str(), c.linkOwner, c.linkOwner), 0);
+        Holder user({"as", QString::number(kUser), QString::fromStdString(home)});
+        EXPECT_EQ(user.answer().toStdString(),
+                  c.used ? "locked" : "unavailable " + home + ": отказано в доступе");
+    }
+}
+
 struct FolderCase {
     const char* what;
     std::function<void(const std::string& path)> make; ///< makes the folder this user finds
@@ -335,4 +362,4 @@ TEST(InstanceFolder, TheEnvironmentDoesNotCount)
 }
 
 } // namespace
-} // namespace curvix::kit
+} // namespace curvix::os
