@@ -2,12 +2,12 @@
 
 #include "platform/kit/focus.h"
 #include "platform/kit/settings.h"
+#include "platform/kit/style.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QRadioButton>
 
 namespace curvix::kit
@@ -26,7 +26,7 @@ namespace
 
 // The classic drop-down list: the list opens under the box, maxVisibleItems entries high, rather
 // than as a menu laid over the box that fills the screen's height.
-class DropDownStyle : public QProxyStyle
+class DropDownStyle : public Style
 {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -34,7 +34,7 @@ class DropDownStyle : public QProxyStyle
     {
         if (hint == SH_ComboBox_Popup)
             return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
+        return Style::styleHint(hint, option, widget, returned);
     }
 };
 
@@ -70,7 +70,7 @@ namespace
 
 // The classic desktop check box: a 13-pixel box and a narrow gap before the caption, so that
 // captions laid out for it fit their controls.
-class ClassicCheckStyle : public QProxyStyle
+class ClassicCheckStyle : public Style
 {
   public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -82,7 +82,7 @@ class ClassicCheckStyle : public QProxyStyle
         case PM_CheckBoxLabelSpacing:
             return kCheckBoxGap;
         default:
-            return QProxyStyle::pixelMetric(metric, option, widget);
+            return Style::pixelMetric(metric, option, widget);
         }
     }
 };
