@@ -2,13 +2,13 @@
 
 #include "platform/kit/focus.h"
 #include "platform/kit/settings.h"
+#include "platform/kit/style.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
 #include <algorithm>
@@ -29,11 +29,11 @@ namespace
 
 // One style of each kind for all the controls that take it, made when the first asks for it and
 // owned by the application; made again when a later application needs it.
-template <class Style> QStyle* sharedStyle()
+template <class Kind> QStyle* sharedStyle()
 {
     static QPointer<QStyle> style;
     if (!style) {
-        style = new Style;
+        style = new Kind;
         style->setParent(qApp);
     }
     return style;
@@ -41,7 +41,7 @@ template <class Style> QStyle* sharedStyle()
 
 // The drop-down list opens under the box, maxVisibleItems entries high, rather
 // than as a menu laid over the box that fills the screen's height.
-class DropDownStyle : public QProxyStyle
+class DropDownStyle : public Style
 {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -49,7 +49,7 @@ class DropDownStyle : public QProxyStyle
     {
         if (hint == SH_ComboBox_Popup)
             return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
+        return Style::styleHint(hint, option, widget, returned);
     }
 };
 
@@ -95,7 +95,7 @@ namespace
 
 // A check box of 13 pixels and a gap of 1 pixel before the caption, so that
 // captions laid out for it fit their controls.
-class SmallCheckStyle : public QProxyStyle
+class SmallCheckStyle : public Style
 {
   public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -107,7 +107,7 @@ class SmallCheckStyle : public QProxyStyle
         case PM_CheckBoxLabelSpacing:
             return kCheckBoxGap;
         default:
-            return QProxyStyle::pixelMetric(metric, option, widget);
+            return Style::pixelMetric(metric, option, widget);
         }
     }
 };

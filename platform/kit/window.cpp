@@ -3,6 +3,7 @@
 #include "platform/kit/metrics.h"
 #include "platform/kit/picture.h"
 #include "platform/kit/settings.h"
+#include "platform/kit/style.h"
 #include "platform/os/names.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ QWidget* ownerFor(WindowKind kind)
 
 Window* Window::define(const WindowDefinition& definition)
 {
+    // Windows made again and again must find the pictures their controls left in the cache.
+    useKitStyle();
     if (Window* old = kit::window(definition.name))
         old->release();
     auto* w = new Window(definition, ownerFor(definition.kind));

@@ -1,16 +1,22 @@
 #include "platform/kit/button.h"
+#include "platform/kit/choices.h"
 #include "platform/kit/label.h"
 #include "platform/kit/metrics.h"
+#include "platform/kit/style.h"
 #include "platform/kit/textbox.h"
 #include "platform/kit/window.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionComplex>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace curvix::kit
 {
@@ -300,6 +306,82 @@ TEST(ModalWindow, FirstControlInTabOrderTakesTheFocus)
     });
     dialog->activate();
     EXPECT_EQ(focused, first);
+}
+
+// ---- the look of windows made again ------------------------------------------------------------
+
+// The platform style as the kit's style hands it the complex controls: which palette, by its
+// cache key (the name the style's cached pictures go by), each kind of control is drawn with.
+class PaletteRecorder : public QProxyStyle
+{
+  public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        keys[control].insert(option->palette.cacheKey());
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable std::map<ComplexControl, std::set<qint64>> keys;
+};
+
+// A dialog as the program makes one: its own colour, a white spinner, a drop-down list and a list
+// long enough for its scroll bar, each drawn through `style`.
+void drawDialogWith(QStyle* style)
+{
+    WindowDefinition d = definition("WinLook", 300, 200);
+    d.background = QColor(220, 220, 224);
+    Defined w(d);
+    auto* spinner = w->add<Spinner>("spnA", QRect(10, 10, 60, 23));
+    QPalette white = spinner->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    spinner->setPalette(white);
+    auto* list = w->add<ComboBox>("cboA", QRect(10, 40, 60, 23));
+    list->addItems({"bmp", "gif"});
+    auto* entries = w->add<ListBox>("lstA", QRect(10, 70, 200, 80));
+    entries->setEntries(QStringList(40, "entry"));
+    for (QWidget* control : std::initializer_list<QWidget*>{spinner, list, entries->verticalScrollBar()})
+        control->setStyle(style);
+    w->grab();
+}
+
+TEST(WindowLook, AWindowMadeAgainDrawsItsComplexControlsWithThePalettesOfTheFirst)
+{
+    auto* recorder = new PaletteRecorder;
+    Style style(recorder);
+    drawDialogWith(&style);
+    const auto first = recorder->keys;
+    for (QStyle::ComplexControl control : {QStyle::CC_SpinBox, QStyle::CC_ComboBox, QStyle::CC_ScrollBar})
+        EXPECT_EQ(first.count(control), 1u) << "control " << control << " is drawn";
+    for (int again = 0; again < 3; ++again)
+        drawDialogWith(&style);
+    EXPECT_EQ(recorder->keys, first) << "every opening draws with the palettes of the first";
+}
+
+TEST(WindowLook, PalettesOfOtherColoursStayApart)
+{
+    QPalette grey = QApplication::palette();
+    grey.setColor(QPalette::Window, QColor(220, 220, 224));
+    QPalette greyAgain = QApplication::palette();
+    greyAgain.setColor(QPalette::Window, QColor(220, 220, 224));
+    QPalette blue = grey;
+    blue.setColor(QPalette::Base, QColor(128, 164, 196));
+    ASSERT_NE(grey.cacheKey(), greyAgain.cacheKey());
+    EXPECT_EQ(sharedPalette(grey).cacheKey(), sharedPalette(greyAgain).cacheKey());
+    EXPECT_NE(sharedPalette(grey).cacheKey(), sharedPalette(blue).cacheKey());
+    EXPECT_EQ(sharedPalette(blue), blue);
+}
+
+// The drop-down list and the check box bring styles of their own; the other controls and their
+// scroll bars use the application's.
+TEST(WindowLook, EveryControlOfAKitWindowIsDrawnByTheKitsStyle)
+{
+    Defined w(definition("WinStyled", 300, 200));
+    const std::vector<QWidget*> controls = {
+        w->add<Spinner>("spnA", QRect(10, 10, 60, 23)), w->add<ComboBox>("cboA", QRect(10, 40, 60, 23)),
+        w->add<CheckBox>("chkA", QRect(10, 70, 60, 23)),
+        w->add<ListBox>("lstA", QRect(10, 100, 200, 80))->verticalScrollBar()};
+    for (QWidget* control : controls)
+        EXPECT_NE(qobject_cast<Style*>(control->style()), nullptr) << control->metaObject()->className();
 }
 
 TEST(HotKey, RunsWhileItsWindowIsActive)
