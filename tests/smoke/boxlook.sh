@@ -12,9 +12,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the virtual X server
   local work=$1 closer=$2 look=$3
 
-  click() { # <window> <x> <y> [button]
-    xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"
-  }
   # Dark pixels of a rectangle of a window as the server shows it; the window's picture goes to
   # the file for a look.
   ink() { # <window> <picture> <x> <y> <width> <height>
@@ -39,9 +36,9 @@ inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the v
   printf 'x%s' "$(printf '+x%.0s' $(seq 3000))" > "$work/userfun.txt"
   "$work/curvix" & app=$!; pids+=("$app")
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
-  click "$main" 850 540
+  click_in "$main" 850 540
   palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open"
-  click "$palette" 100 60 3
+  click_in "$palette" 100 60 3
   wait_for_other "$app" "$main" "$palette" > /dev/null || fail "no list menu"
   xdotool key --delay 100 Down Down Return
   question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question"
@@ -82,7 +79,7 @@ inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the v
   "$look" show list "$work" > "$work/list.txt" & shown=$!; pids+=("$shown")
   dialog=$(find_window "$shown" 'Список') || fail "the dialog with the list does not open"
   wait_for_text "$work/list.txt" "ready list" || fail "the dialog with the list is not drawn"
-  click "$dialog" 220 27
+  click_in "$dialog" 220 27
   dropped=$(wait_for_other "$shown" "$dialog") || fail "the list does not drop"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   local top=$((Y + 15))

@@ -11,9 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the virtual X server
   local work=$1 closer=$2 texts=$3
 
-  click() { # <window> <x> <y> [button]
-    xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"
-  }
   # The visible windows of the process beyond the given ones, after the time a window takes to
   # come up: none is expected.
   none_beyond() { # <what> <pid> <window>...
@@ -35,7 +32,7 @@ inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the
     local x y count
     read -r x y < <(grep "^place $2 " "$work/texts.txt" | cut -d' ' -f3-)
     count=$(grep -c '^menu ' "$work/texts.txt")
-    click "$window" "$x" "$y" 3
+    click_in "$window" "$x" "$y" 3
     for _ in $(seq 100); do
       [ "$(grep -c '^menu ' "$work/texts.txt")" -gt "$count" ] && break
       sleep 0.1
@@ -59,12 +56,12 @@ inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the
   printf 'a\r\nb' > "$work/userfun.txt"
   "${in_c[@]}" "$work/curvix" & app=$!; pids+=("$app")
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
-  click "$main" 850 540
+  click_in "$main" 850 540
   palette=$(wait_for_other "$app" "$main") || fail "the palette does not open"
   # Entry 1, selected when the palette opens, loses the selection to Ctrl and a click.
   xdotool mousemove --sync --window "$palette" 100 44 keydown ctrl click 1 keyup ctrl
   list_menu_item() { # <keys down to the item>
-    click "$palette" 100 60 3
+    click_in "$palette" 100 60 3
     wait_for_other "$app" "$main" "$palette" > /dev/null || fail "no list menu"
     # shellcheck disable=SC2046 # one Down per step
     xdotool key --delay 100 $(printf 'Down %.0s' $(seq "$1")) Return
@@ -76,7 +73,7 @@ inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the
   [ "$(od -An -c "$work/userfun.txt" | tr -s ' ')" = " a \r \n b" ] || fail "the formula list changed"
   echo "ok: the palette's menu acts on no entry once the selection is taken away"
   # With entry 2 selected by a click the same item asks.
-  click "$palette" 100 64
+  click_in "$palette" 100 64
   list_menu_item 2
   question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question for a selected entry"
   "$closer" "$question"

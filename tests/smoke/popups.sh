@@ -14,10 +14,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside the virtual X server
   local work=$1 closer=$2 keys=$3
 
-  click() { # <window> <x> <y> [button]
-    xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"
-  }
-
   cd "$work"
   # A formula list of one entry 4000 characters long.
   printf '%s' "$(printf 'x+%.0s' $(seq 2000) | head -c 3999)1" > "$work/userfun.txt"
@@ -26,10 +22,10 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
 
   # Each: the button that opens the dialog, the dialog's caption, how its popup opens.
   check_dialog() { # <what> <button x> <caption> <popup x> <popup y> <mouse button>
-    click "$main" "$2" 540
+    click_in "$main" "$2" 540
     local dialog
     dialog=$(find_window "$app" "$3") || fail "$1: the dialog does not open"
-    click "$dialog" "$4" "$5" "$6"
+    click_in "$dialog" "$4" "$5" "$6"
     wait_for_other "$app" "$main" "$dialog" > /dev/null || fail "$1: no popup"
     "$closer" "$dialog" || fail "$1: cannot send the close request"
     local gone=0
@@ -44,9 +40,9 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   check_dialog "text box edit menu in a dialog" 700 'Параметры графика' 200 76 3
   # The program still takes input: the palette opens again. Its delete question for the long entry
   # ("Удалить " is the menu's second item) stays within the screen; its close request keeps the entry.
-  click "$main" 850 540
+  click_in "$main" 850 540
   palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open again"
-  click "$palette" 100 60 3
+  click_in "$palette" 100 60 3
   wait_for_other "$app" "$main" "$palette" > /dev/null || fail "no list menu"
   xdotool key --delay 100 Down Down Return
   question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question"
@@ -60,7 +56,7 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   [ "$(stat -c %s "$work/userfun.txt")" = 4000 ] || fail "the entry is gone after the question was closed"
   echo "ok: delete question on the screen ($WIDTH x $HEIGHT at $X,$Y)"
   # The main window closed under its formula field's edit menu ends the program normally.
-  click "$main" 150 512 3
+  click_in "$main" 150 512 3
   wait_for_other "$app" "$main" > /dev/null || fail "no edit menu on the formula field"
   "$closer" "$main" || fail "cannot close the main window"
   wait_for_end "$app"

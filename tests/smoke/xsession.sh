@@ -42,6 +42,11 @@ fail() {
   exit 1
 }
 
+# A click at a point of a window, by the left button or the one given.
+click_in() { # <window> <x> <y> [button]
+  xdotool mousemove --sync --window "$1" "$2" "$3" click "${4:-1}"
+}
+
 # The visible window of a process with the given caption (a regular expression), waited for.
 find_window() { # <pid> <caption>
   local id
