@@ -1,5 +1,7 @@
 #include "platform/kit/listbox.h"
 
+#include "platform/kit/textbox.h"
+
 #include <QAbstractListModel>
 #include <QAction>
 #include <QContextMenuEvent>
@@ -28,9 +30,7 @@ bool breaksLine(QChar c)
 // looks like two.
 QString shownText(const QString& entry)
 {
-    qsizetype length = std::min(entry.size(), kShownCharacters);
-    if (length < entry.size() && length > 0 && entry.at(length - 1).isHighSurrogate())
-        --length;
+    const qsizetype length = wholeCharactersIn(entry, std::min(entry.size(), kShownCharacters));
     const QStringView shown = QStringView(entry).first(length);
     if (length == entry.size() && std::none_of(shown.begin(), shown.end(), breaksLine))
         return entry;

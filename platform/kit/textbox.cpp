@@ -28,6 +28,15 @@ void setTextColorOf(QWidget* w, const QColor& color)
     w->setPalette(p);
 }
 
+// Whether a key types text: none of Ctrl, Alt and Meta held, and its text begins with a printable
+// character or half of a character outside the basic plane.
+bool typesText(const QKeyEvent* event)
+{
+    const QString typed = event->text();
+    return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+           !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate());
+}
+
 bool isInsertKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier;
@@ -227,34 +236,105 @@ bool isEditEntry(const QAction* action, const char* name, const char* text)
     return !shown.isEmpty() && shown == QCoreApplication::translate("QLineEdit", text);
 }
 
-// What the kit's edit menu of a single-line box does by the box's own rules.
-struct EditMenuRules {
-    std::function<void()> paste;
-    // When given, runs the entries that remove text (Undo, Redo, Cut, Delete), so that the menu
-    // keeps the box's rules as its keys do.
-    std::function<void(const std::function<void()>&)> change;
-    // When given, the box's own Undo, offered when `canUndo`; Redo is then not offered.
-    std::function<void()> undo;
-    bool canUndo = false;
-};
+} // namespace
 
-// The kit's edit menu of a single-line box: the line edit's own entries, those the rules name
-// done by the box's rules.
-void popupEditMenu(QLineEdit* box, const QPoint& at, const EditMenuRules& rules)
+qsizetype wholeCharactersIn(QStringView text, qsizetype length)
 {
-    QMenu* menu = box->createStandardContextMenu();
+    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate() &&
+        text.at(length).isLowSurrogate())
+        return length - 1;
+    return length;
+}
+
+// ---- InputLine ----------------------------------------------------------------------------
+
+InputLine::InputLine(QWidget* parent) : QLineEdit(parent)
+{
+    takeAnyLength(this);
+}
+
+void InputLine::paste()
+{
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void InputLine::pasteFrom(QClipboard::Mode mode, std::optional<int> at)
+{
+    if (isReadOnly())
+        return;
+    // Pasted at a place of its own, it replaces no selection.
+    const Incoming incoming{.text = QApplication::clipboard()->text(mode),
+                            .entry = Entry::Pasted,
+                            .replaced = at ? 0 : selectedText().size(),
+                            .at = at};
+    if (incoming.text.isEmpty() && incoming.replaced == 0)
+        return;
+    const Admission admitted = admit(incoming);
+    if (admitted.verdict != Admission::Insert)
+        return;
+    if (at)
+        setCursorPosition(*at);
+    insert(admitted.text);
+}
+
+bool InputLine::enterKeyText(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        event->accept();
+        return true;
+    }
+    if (isReadOnly() || !typesText(event))
+        return false;
+    const QString typed = event->text();
+    const Admission admitted =
+        admit({.text = typed, .entry = Entry::Typed, .replaced = selectedText().size()});
+    if (admitted.verdict == Admission::Insert && admitted.text == typed) {
+        QLineEdit::keyPressEvent(event);
+        return true;
+    }
+    if (admitted.verdict == Admission::Insert && !admitted.text.isEmpty())
+        insert(admitted.text);
+    event->accept();
+    return true;
+}
+
+void InputLine::keyPressEvent(QKeyEvent* event)
+{
+    if (!enterKeyText(event))
+        QLineEdit::keyPressEvent(event);
+}
+
+void InputLine::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection() &&
+        !isReadOnly()) {
+        // The middle button pastes at the caret its press put, not in place of a selection.
+        pasteFrom(QClipboard::Selection, cursorPosition());
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void InputLine::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const auto through = [box, change = rules.change](void (QLineEdit::*edit)()) -> std::function<void()> {
+    // The line edit's own entries; Paste, and those the box's rules name, done by those rules, so
+    // that the menu keeps them as the keys do.
+    const EditRules rules = editRules();
+    const auto through = [this, change = rules.change](void (QLineEdit::*edit)()) -> std::function<void()> {
         if (!change)
             return {};
-        return [box, change, edit] { change([box, edit] { (box->*edit)(); }); };
+        return [this, change, edit] { change([this, edit] { (this->*edit)(); }); };
     };
     for (QAction* action : menu->actions()) {
         std::function<void()> own;
         if (isEditEntry(action, "edit-paste", "&Paste")) {
-            own = rules.paste;
+            own = [this] { paste(); };
         } else if (isEditEntry(action, "edit-undo", "&Undo")) {
             own = rules.undo ? rules.undo : through(&QLineEdit::undo);
             if (rules.undo)
@@ -271,119 +351,41 @@ void popupEditMenu(QLineEdit* box, const QPoint& at, const EditMenuRules& rules)
         if (!own)
             continue;
         // The line edit ties its entries to itself or to its inner line control, a child of it.
-        action->disconnect(box);
-        for (QObject* child : box->children())
+        action->disconnect(this);
+        for (QObject* child : children())
             action->disconnect(child);
-        QObject::connect(action, &QAction::triggered, box, [own] { own(); });
+        connect(action, &QAction::triggered, this, [own] { own(); });
     }
-    menu->popup(at);
+    menu->popup(event->globalPos());
 }
 
-} // namespace
-
-qsizetype wholeCharactersIn(QStringView text, qsizetype length)
-{
-    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate() &&
-        text.at(length).isLowSurrogate())
-        return length - 1;
-    return length;
-}
-
-// ---- LineBox ------------------------------------------------------------------------------
-
-LineBox::LineBox(QWidget* parent) : QLineEdit(parent)
-{
-    takeAnyLength(this);
-}
-
-std::optional<QString> LineBox::accepted(const QString& incoming, qsizetype replaced, Entry entry) const
-{
-    const QString kept = cp1251Only_ ? cp1251Part(incoming) : incoming;
-    if (entry == Entry::Pasted && kept.size() != incoming.size())
-        return std::nullopt;
-    if (limit_ == 0)
-        return kept;
-    const qsizetype room = limit_ - (text().size() - replaced);
-    return room > 0 ? kept.left(wholeCharactersIn(kept, room)) : QString();
-}
-
-void LineBox::paste()
-{
-    pasteFrom(QClipboard::Clipboard);
-}
-
-void LineBox::pasteFrom(QClipboard::Mode mode)
-{
-    if (isReadOnly())
-        return;
-    const QString clip = QApplication::clipboard()->text(mode);
-    if (clip.isEmpty() && !hasSelectedText())
-        return;
-    if (const auto fits = accepted(clip, selectedText().size(), Entry::Pasted))
-        insert(*fits);
-}
-
-void LineBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Paste)) {
-        pasteFrom(QClipboard::Clipboard);
-        event->accept();
-        return;
-    }
-    const QString typed = event->text();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
-        const QString fits = accepted(typed, selectedText().size(), Entry::Typed).value_or(QString());
-        if (fits.size() < typed.size()) {
-            // Full, or a character the box may not hold: it is not taken.
-            if (!fits.isEmpty())
-                insert(fits);
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void LineBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection() &&
-        !isReadOnly()) {
-        deselect();
-        pasteFrom(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
-}
-
-void LineBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    EditMenuRules rules;
-    rules.paste = [this] { paste(); };
-    popupEditMenu(this, event->globalPos(), rules);
-}
-
-void LineBox::dropEvent(QDropEvent* event)
+void InputLine::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    if (!filtersInput() || event->source() == this || !data || !data->hasText()) {
-        QLineEdit::dropEvent(event);
-        return;
-    }
-    const QString incoming = data->text();
-    const std::optional<QString> fits = accepted(incoming, 0, Entry::Pasted);
-    if (fits && fits->size() == incoming.size()) {
-        QLineEdit::dropEvent(event);
-        return;
-    }
-    if (!fits || fits->isEmpty()) {
+    if (isReadOnly() || !data || !data->hasText()) {
         event->ignore();
         return;
     }
-    QMimeData cut;
-    cut.setText(*fits);
-    QDropEvent shorter(event->position(), event->possibleActions(), &cut, event->buttons(),
+    const QString incoming = data->text();
+    const Admission admitted = admit({.text = incoming,
+                                      .entry = Entry::Pasted,
+                                      .at = cursorPositionAt(event->position().toPoint()),
+                                      .moved = event->source() == this});
+    if (admitted.verdict == Admission::Entered) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (admitted.verdict == Admission::Insert && admitted.text == incoming) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    if (admitted.verdict == Admission::Refused || admitted.text.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    QMimeData part;
+    part.setText(admitted.text);
+    QDropEvent shorter(event->position(), event->possibleActions(), &part, event->buttons(),
                        event->modifiers());
     shorter.setDropAction(event->dropAction());
     QLineEdit::dropEvent(&shorter);
@@ -391,24 +393,55 @@ void LineBox::dropEvent(QDropEvent* event)
     event->setAccepted(shorter.isAccepted());
 }
 
-void LineBox::inputMethodEvent(QInputMethodEvent* event)
+void InputLine::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    if (!filtersInput() || isReadOnly() || commit.isEmpty()) {
+    if (commit.isEmpty() || isReadOnly()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
     // What an input method commits replaces the selection and the characters it names itself.
-    const QString fits = accepted(commit, selectedText().size() + event->replacementLength(), Entry::Typed)
-                             .value_or(QString());
-    if (fits.size() == commit.size()) {
+    const Admission admitted = admit({.text = commit,
+                                      .entry = Entry::Typed,
+                                      .replaced = selectedText().size() + event->replacementLength()});
+    if (admitted.verdict != Admission::Insert) {
+        event->accept();
+        return;
+    }
+    if (admitted.text == commit) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
     QInputMethodEvent shorter(event->preeditString(), event->attributes());
-    shorter.setCommitString(fits, event->replacementStart(), event->replacementLength());
+    shorter.setCommitString(admitted.text, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&shorter);
     event->setAccepted(shorter.isAccepted());
+}
+
+// ---- LineBox ------------------------------------------------------------------------------
+
+Admission LineBox::admit(const Incoming& incoming)
+{
+    // Moved within the box, the text adds nothing to it.
+    if (incoming.moved)
+        return {Admission::Insert, incoming.text};
+    const QString kept = cp1251Only_ ? cp1251Part(incoming.text) : incoming.text;
+    if (incoming.entry == Entry::Pasted && kept.size() != incoming.text.size())
+        return {Admission::Refused, {}};
+    if (limit_ == 0)
+        return {Admission::Insert, kept};
+    const qsizetype room = limit_ - (text().size() - incoming.replaced);
+    return {Admission::Insert, room > 0 ? kept.left(wholeCharactersIn(kept, room)) : QString()};
+}
+
+void LineBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // As the line edit's own, the middle button lets go of the selection, whether its paste is
+    // taken or not.
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection() &&
+        !isReadOnly())
+        deselect();
+    InputLine::mouseReleaseEvent(event);
 }
 
 // ---- TextBox ------------------------------------------------------------------------------
@@ -431,8 +464,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!insertToggle() && plain && !isReadOnly() && !hasSelectedText() && typed.size() == 1 &&
+    if (!insertToggle() && typesText(event) && !isReadOnly() && !hasSelectedText() && typed.size() == 1 &&
         typed[0].isLetterOrNumber() && cursorPosition() < text().size()) {
         // Overwrite: the typed letter or digit takes the place of the character after the caret,
         // so the length stays; only a character the box may not hold is refused.
@@ -470,9 +502,8 @@ void TextBox::focusOutEvent(QFocusEvent* event)
 
 // ---- MaskedBox ----------------------------------------------------------------------------
 
-MaskedBox::MaskedBox(QWidget* parent) : QLineEdit(parent)
+MaskedBox::MaskedBox(QWidget* parent) : InputLine(parent)
 {
-    takeAnyLength(this);
     setValidator(new MaskValidator(this));
     watchInsertKey();
     followEnterRule(this);
@@ -506,20 +537,13 @@ void MaskedBox::setTextColor(const QColor& color)
     setTextColorOf(this, color);
 }
 
-void MaskedBox::paste()
+Admission MaskedBox::admit(const Incoming& incoming)
 {
-    enter(QApplication::clipboard()->text(QClipboard::Clipboard), Entry::Pasted);
-}
-
-bool MaskedBox::enter(const QString& incoming, Entry entry, std::optional<int> caret)
-{
-    if (isReadOnly())
-        return false;
     Typing typing;
     typing.text = text();
     typing.edited = edited_;
-    if (caret) {
-        typing.selectionStart = typing.selectionEnd = *caret;
+    if (incoming.at) {
+        typing.selectionStart = typing.selectionEnd = *incoming.at;
     } else if (hasSelectedText()) {
         typing.selectionStart = selectionStart();
         typing.selectionEnd = selectionEnd();
@@ -528,27 +552,27 @@ bool MaskedBox::enter(const QString& incoming, Entry entry, std::optional<int> c
     }
     const MaskShape shape = shapeOf(mask_);
     bool taken = false;
-    if (entry == Entry::Pasted) {
+    if (incoming.entry == Entry::Pasted) {
         // A number the box can show is typed whole; anything else would leave a number the user
         // never meant, so it changes nothing.
-        const QStringView number = withoutBlanksAround(incoming);
+        const QStringView number = withoutBlanksAround(incoming.text);
         if (!isNumberText(number))
-            return false;
+            return {Admission::Refused, {}};
         for (QChar c : number)
             if (!typeInto(typing, c, shape))
-                return false;
+                return {Admission::Refused, {}};
         taken = true;
     } else {
-        for (QChar c : incoming)
+        for (QChar c : incoming.text)
             taken = typeInto(typing, c, shape) || taken;
     }
     if (!taken)
-        return false;
+        return {Admission::Refused, {}};
     if (typing.text != text())
         setText(typing.text);
     setCursorPosition(static_cast<int>(typing.selectionStart));
     edited_ = typing.edited;
-    return true;
+    return {Admission::Entered, {}};
 }
 
 // The line edit's own history would give back each step of the editing, some of them no number
@@ -585,24 +609,14 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-        event->accept();
-        return;
-    }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         if (event->matches(QKeySequence::Undo))
             undoChange();
         event->accept();
         return;
     }
-    const QString typed = event->text();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (plain && !isReadOnly() && !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate())) {
-        event->accept();
-        enter(typed, Entry::Typed);
+    if (enterKeyText(event))
         return;
-    }
     // Next to the point, Backspace and Delete step over it.
     const int caret = cursorPosition();
     const bool alone = !hasSelectedText() && !isReadOnly() && event->modifiers() == Qt::NoModifier;
@@ -619,14 +633,13 @@ void MaskedBox::keyPressEvent(QKeyEvent* event)
     keepingPoint([this, event] { QLineEdit::keyPressEvent(event); });
 }
 
-void MaskedBox::contextMenuEvent(QContextMenuEvent* event)
+InputLine::EditRules MaskedBox::editRules()
 {
-    EditMenuRules rules;
-    rules.paste = [this] { paste(); };
+    EditRules rules;
     rules.change = [this](const std::function<void()>& change) { keepingPoint(change); };
     rules.undo = [this] { undoChange(); };
     rules.canUndo = canUndo();
-    popupEditMenu(this, event->globalPos(), rules);
+    return rules;
 }
 
 void MaskedBox::focusInEvent(QFocusEvent* event)
@@ -653,40 +666,6 @@ void MaskedBox::mousePressEvent(QMouseEvent* event)
     QLineEdit::mousePressEvent(event);
     if (actionAfterClick_)
         runGotFocusAction();
-}
-
-void MaskedBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        enter(QApplication::clipboard()->text(QClipboard::Selection), Entry::Pasted, cursorPosition());
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
-}
-
-void MaskedBox::dropEvent(QDropEvent* event)
-{
-    const QMimeData* data = event->mimeData();
-    if (isReadOnly() || !data || !data->hasText()) {
-        event->ignore();
-        return;
-    }
-    if (enter(data->text(), Entry::Pasted, cursorPositionAt(event->position().toPoint())))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void MaskedBox::inputMethodEvent(QInputMethodEvent* event)
-{
-    const QString commit = event->commitString();
-    if (commit.isEmpty() || isReadOnly()) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    enter(commit, Entry::Typed);
-    event->accept();
 }
 
 void MaskedBox::runGotFocusAction()

@@ -1,6 +1,7 @@
 #pragma once
-// Text boxes: the plain text entry, which follows the kit's Insert toggle, and the numeric box with
-// an input mask of "9"s and one point, such as "99999.99".
+// Text boxes: the line under them, which hands every text coming in to the box's rule, the plain
+// text entry, which follows the kit's Insert toggle, and the numeric box with an input mask of "9"s
+// and one point, such as "99999.99".
 
 #include "formula/decnumber.h"
 
@@ -15,7 +16,8 @@ namespace curvix::kit
 
 /// \brief How much of a text cut after `length` code units stays so that a character outside the
 /// basic plane (two code units) is kept whole or left out: `length`, or one less where the cut would
-/// split such a character. The one rule by which every box cuts to its limit.
+/// split such a character. The one rule by which every box cuts to its limit, and a list the line
+/// it shows of an entry.
 qsizetype wholeCharactersIn(QStringView text, qsizetype length);
 
 /// How text comes into a box: each box's rule judges it by this.
@@ -24,17 +26,84 @@ enum class Entry {
     Pasted, ///< the clipboard (keys, the middle button, the edit menu) and drops: judged as one text
 };
 
+/// Text coming into a box, however it comes.
+struct Incoming {
+    QString text;
+    Entry entry = Entry::Typed;
+    /// Characters of the box's text it takes the place of: the selection, and those an input
+    /// method names.
+    qsizetype replaced = 0;
+    /// Where it goes when not at the caret or in place of the selection: the place of a drop, or
+    /// the caret a middle click put, beside a selection it leaves alone.
+    std::optional<int> at = std::nullopt;
+    /// Text of the box itself, dragged to another place in it.
+    bool moved = false;
+};
+
+/// What a box's rule makes of text coming in.
+struct Admission {
+    enum Verdict {
+        Refused, ///< nothing changes
+        Entered, ///< the rule has put it into the box itself
+        Insert,  ///< the line edit puts `text` in: all that came, in its own way, or a part of it
+    };
+    Verdict verdict = Refused;
+    QString text;
+};
+
+/// The line under the kit's single-line boxes: whichever way text comes into it (a key, a paste by
+/// the keys, the middle button or the edit menu, a drop, an input method), it goes to `admit`,
+/// where the box's rule judges it, and what the rule admits is what the box takes. Text the
+/// program sets is taken whole, however long.
+class InputLine : public QLineEdit
+{
+    Q_OBJECT
+  public:
+    explicit InputLine(QWidget* parent = nullptr);
+
+    /// \brief Pastes the clipboard's text as far as the box's rule admits it.
+    void paste();
+
+  protected:
+    /// The box's rule; never asked while the box is read-only, which takes nothing.
+    virtual Admission admit(const Incoming& incoming) = 0;
+
+    /// What the edit menu's entries that remove text do by a box's own rules.
+    struct EditRules {
+        /// When given, runs the entries that remove text (Undo, Redo, Cut, Delete).
+        std::function<void(const std::function<void()>&)> change;
+        /// When given, the box's own Undo, offered when `canUndo`; Redo is then not offered.
+        std::function<void()> undo;
+        bool canUndo = false;
+    };
+    /// The box's rules for the edit menu as it opens; by default the line edit's own entries.
+    virtual EditRules editRules() { return {}; }
+
+    /// \brief Takes a key that brings text, the paste key or one that types, through the rule;
+    /// false for any other key, which is left to the caller.
+    bool enterKeyText(QKeyEvent* event);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    void pasteFrom(QClipboard::Mode mode, std::optional<int> at = std::nullopt);
+};
+
 /// A single-line box whose length limit, and the choice of taking only characters Windows-1251
 /// holds, are for what the user types (keys or an input method), pastes (keys, the middle button or
 /// the edit menu) or drops: a paste that would pass the limit is cut to fit. A typed character the
 /// code page lacks is refused; a paste or drop that holds one is refused whole, since leaving the
 /// character out would change what the rest means. Text the program sets is taken whole, however
 /// long.
-class LineBox : public QLineEdit
+class LineBox : public InputLine
 {
     Q_OBJECT
   public:
-    explicit LineBox(QWidget* parent = nullptr);
+    explicit LineBox(QWidget* parent = nullptr) : InputLine(parent) {}
 
     /// \brief The most characters typing and pasting leave in the box; 0 for no limit.
     void setMaxLength(int characters) { limit_ = characters > 0 ? characters : 0; }
@@ -43,23 +112,13 @@ class LineBox : public QLineEdit
     /// whose text goes into a file of that code page, where any other would become "?".
     void setCp1251Only(bool only) { cp1251Only_ = only; }
     bool cp1251Only() const { return cp1251Only_; }
-    /// \brief Pastes the clipboard's text, cut to the room the limit leaves.
-    void paste();
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    /// The characters the box may hold, as many as fit; nothing at all for a refused paste.
+    Admission admit(const Incoming& incoming) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
-    /// What the box takes of `incoming` when it replaces `replaced` characters of the text: the
-    /// characters the box may hold, as many as fit; nothing at all (no value) for a refused paste.
-    std::optional<QString> accepted(const QString& incoming, qsizetype replaced, Entry entry) const;
-    bool filtersInput() const { return limit_ > 0 || cp1251Only_; }
-    void pasteFrom(QClipboard::Mode mode);
-
     int limit_ = 0;
     bool cp1251Only_ = false;
 };
@@ -111,7 +170,7 @@ class TextBox : public LineBox
 /// a popup (the edit menu) that takes the focus while it is open does not leave it. A click that
 /// gives the box the focus runs the got-focus action after the click has placed the caret, so that
 /// the action has the last word.
-class MaskedBox : public QLineEdit
+class MaskedBox : public InputLine
 {
     Q_OBJECT
     Q_PROPERTY(curvix::DECNUM value READ value WRITE setValue USER true)
@@ -130,10 +189,6 @@ class MaskedBox : public QLineEdit
     void setValue(const DECNUM& value);
     void setValue(double value) { setValue(DECNUM::fromDouble(value)); }
 
-    /// \brief Pastes the clipboard's text: typed as the keys of its characters would type it, when it
-    /// is a number the box takes whole.
-    void paste();
-
     void setTextColor(const QColor& color);
     /// \brief Runs the action each time the box gets the keyboard focus; replaces the previous one.
     void setGotFocusAction(std::function<void()> action) { gotFocusAction_ = std::move(action); }
@@ -143,16 +198,13 @@ class MaskedBox : public QLineEdit
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
+    /// Types what comes in where the caret or the selection is, or at its own place, by the box's
+    /// typing rule.
+    Admission admit(const Incoming& incoming) override;
+    EditRules editRules() override;
 
   private:
     void runGotFocusAction();
-    /// The one way text comes into the box, however it comes: where the caret or the selection is,
-    /// or at `caret` (a drop), by the box's typing rule. True when the box took it.
-    bool enter(const QString& incoming, Entry entry, std::optional<int> caret = std::nullopt);
     /// Shows the laid-out number again that the box showed before the change.
     void undoChange();
     bool canUndo() const { return text() != shownText_; }

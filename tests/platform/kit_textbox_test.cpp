@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace curvix::kit
@@ -1142,6 +1144,170 @@ TEST_F(TextBoxCodePage, TextSetByTheProgramAndBoxesWithoutTheOptionTakeAnyCharac
     box_->clear();
     typeText(box_, QString::fromUtf8("x中"));
     EXPECT_EQ(box_->value(), QString::fromUtf8("x中"));
+}
+
+// ---- the line under the boxes: one way in ----------------------------------------------------
+
+// A line whose rule is the test's: it keeps what comes in and answers as it is told.
+class RecordingLine : public InputLine
+{
+  public:
+    using InputLine::InputLine;
+    std::vector<Incoming> seen;
+    Admission answer;
+
+  protected:
+    Admission admit(const Incoming& incoming) override
+    {
+        seen.push_back(incoming);
+        return answer;
+    }
+};
+
+class OneWayIn : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        line_ = main_.window()->add<RecordingLine>("txtLine", QRect(10, 10, 200, 24));
+        ASSERT_TRUE(main_.showActive());
+        line_->setFocus();
+    }
+    test::ActiveMainWindow main_{"WinLine", 300, 100};
+    RecordingLine* line_ = nullptr;
+};
+
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+// Every way text comes in reaches the box's rule once, with its kind and what it takes the place
+// of; what the rule refuses changes nothing, and what it admits is what the box takes.
+TEST_F(OneWayIn, EveryWayTextComesInIsJudgedByTheBoxsRule)
+{
+    struct Way {
+        const char* how;
+        int selectFrom; // -1: nothing selected, the caret after "ab"
+        int selectLength;
+        std::function<void(RecordingLine*)> enter;
+        const char* incoming;
+        Entry entry;
+        qsizetype replaced;
+        std::optional<int> at;
+        const char* admitted; // the text once the rule has admitted "Q"
+    };
+    std::vector<Way> ways = {
+        {"a typed key", -1, 0, [](RecordingLine* l) { typeText(l, QString::fromUtf8("ж")); }, "ж",
+         Entry::Typed, 0, std::nullopt, "abQcdef"},
+        {"a typed key over a selection", 1, 3, [](RecordingLine* l) { typeText(l, "z"); }, "z", Entry::Typed,
+         3, std::nullopt, "aQef"},
+        {"Ctrl+V", -1, 0, [](RecordingLine* l) { QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier); }, "12",
+         Entry::Pasted, 0, std::nullopt, "abQcdef"},
+        {"Shift+Insert over a selection", 1, 2,
+         [](RecordingLine* l) { QTest::keyClick(l, Qt::Key_Insert, Qt::ShiftModifier); }, "12", Entry::Pasted,
+         2, std::nullopt, "aQdef"},
+        {"the edit menu", -1, 0, [](RecordingLine* l) { chooseFromEditMenu(l, "Paste"); }, "12",
+         Entry::Pasted, 0, std::nullopt, "abQcdef"},
+        {"the program's paste", -1, 0, [](RecordingLine* l) { l->paste(); }, "12", Entry::Pasted, 0,
+         std::nullopt, "abQcdef"},
+        {"a drop at the end", -1, 0,
+         [](RecordingLine* l) {
+             QMimeData data;
+             data.setText("12");
+             QDropEvent drop(QPointF(l->width() - 2, l->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                             Qt::NoModifier);
+             static_cast<QObject*>(l)->event(&drop); // straight to the box: no drag is in progress
+         },
+         "12", Entry::Pasted, 0, 6, "abcdefQ"},
+        {"an input method's commit over the character before the caret", -1, 0,
+         [](RecordingLine* l) {
+             QInputMethodEvent commit;
+             commit.setCommitString("12", -1, 1);
+             QApplication::sendEvent(l, &commit);
+         },
+         "12", Entry::Typed, 1, std::nullopt, "aQcdef"},
+    };
+    // Only where the window system keeps a selection (an X server): the middle button pastes it at
+    // the caret its press put.
+    if (QApplication::clipboard()->supportsSelection())
+        ways.push_back({"the middle button at the end", -1, 0,
+                        [](RecordingLine* l) {
+                            QTest::mouseClick(l, Qt::MiddleButton, {},
+                                              QPoint(l->width() - 2, l->height() / 2));
+                        },
+                        "12", Entry::Pasted, 0, 6, "abcdefQ"});
+    for (const Way& way : ways) {
+        for (const bool admits : {false, true}) {
+            SCOPED_TRACE(std::string(way.how) + (admits ? ", admitted" : ", refused"));
+            main_.window()->activateWindow(); // a closed edit menu gives the window back
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main_.window()));
+            line_->setFocus();
+            line_->setText("abcdef");
+            if (way.selectFrom < 0)
+                line_->setCursorPosition(2);
+            else
+                line_->setSelection(way.selectFrom, way.selectLength);
+            QApplication::clipboard()->setText("12");
+            if (QApplication::clipboard()->supportsSelection())
+                QApplication::clipboard()->setText("12", QClipboard::Selection);
+            line_->seen.clear();
+            line_->answer = admits ? Admission{Admission::Insert, "Q"} : Admission{Admission::Refused, {}};
+            way.enter(line_);
+            ASSERT_EQ(line_->seen.size(), 1u);
+            const Incoming& seen = line_->seen.front();
+            EXPECT_EQ(seen.text.toStdString(), way.incoming);
+            EXPECT_EQ(seen.entry, way.entry);
+            EXPECT_EQ(seen.replaced, way.replaced);
+            EXPECT_EQ(seen.at, way.at);
+            EXPECT_FALSE(seen.moved);
+            EXPECT_EQ(line_->text().toStdString(), admits ? way.admitted : "abcdef");
+        }
+    }
+}
+
+// A key types text when no Ctrl, Alt or Meta is held and its text is printable; only such keys
+// and the paste keys go to the rule, every other key to the line edit.
+TEST_F(OneWayIn, OnlyKeysThatTypeTextGoToTheRule)
+{
+    const QString pair = QString::fromUtf8("\xF0\x9D\x91\xA5"); // two code units
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool typesText;
+    } keys[] = {
+        {"a letter", Qt::Key_B, Qt::NoModifier, "b", true},
+        {"a capital letter", Qt::Key_B, Qt::ShiftModifier, "B", true},
+        {"a digit of the keypad", Qt::Key_5, Qt::KeypadModifier, "5", true},
+        {"a blank", Qt::Key_Space, Qt::NoModifier, " ", true},
+        {"a character outside the basic plane", Qt::Key_unknown, Qt::NoModifier, pair, true},
+        {"Ctrl and a letter", Qt::Key_B, Qt::ControlModifier, "b", false},
+        {"Ctrl, Shift and a letter", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, "B", false},
+        {"Alt and a letter", Qt::Key_B, Qt::AltModifier, "b", false},
+        {"Meta and a letter", Qt::Key_B, Qt::MetaModifier, "b", false},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", false},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", false},
+        {"a key without text", Qt::Key_Left, Qt::NoModifier, "", false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        line_->setText("abc");
+        line_->seen.clear();
+        pressKey(line_, k.key, k.modifiers, k.text);
+        ASSERT_EQ(line_->seen.size(), k.typesText ? 1u : 0u);
+        if (k.typesText) {
+            EXPECT_EQ(line_->seen.front().text.toStdString(), k.text.toStdString());
+            EXPECT_EQ(line_->seen.front().entry, Entry::Typed);
+        }
+    }
+    line_->setReadOnly(true);
+    line_->seen.clear();
+    pressKey(line_, Qt::Key_B, Qt::NoModifier, "b");
+    QTest::keyClick(line_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(line_->seen.empty()) << "a read-only box takes nothing";
 }
 
 } // namespace
