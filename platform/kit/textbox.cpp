@@ -28,13 +28,14 @@ void setTextColorOf(QWidget* w, const QColor& color)
     w->setPalette(p);
 }
 
-// Whether a key types text: none of Ctrl, Alt and Meta held, and its text begins with a printable
-// character or half of a character outside the basic plane.
+// Whether a key types text: none of Ctrl, Alt and Meta held, and its text begins with anything but
+// a control character (Backspace, Tab, Return, Escape, Delete). Joiners and private-use characters
+// print nothing of their own, yet the line edit inserts them, so the box's rule must judge them.
 bool typesText(const QKeyEvent* event)
 {
     const QString typed = event->text();
     return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-           !typed.isEmpty() && (typed[0].isPrint() || typed[0].isSurrogate());
+           !typed.isEmpty() && typed[0].category() != QChar::Other_Control;
 }
 
 bool isInsertKey(const QKeyEvent* event)

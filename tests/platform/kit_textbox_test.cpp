@@ -1075,7 +1075,8 @@ class TextBoxCodePage : public TextBoxTyping
 
 TEST_F(TextBoxCodePage, TypedCharactersTheCodePageLacksAreRefusedOneByOne)
 {
-    typeText(box_, QString::fromUtf8("x中+Ж😀ü1"));
+    // A joiner and a private-use character print nothing of their own, but they are typed too.
+    typeText(box_, QString::fromUtf8("x中+Ж😀ü\u200D\uE0001"));
     EXPECT_EQ(box_->value(), QString::fromUtf8("x+Ж1"));
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("中文a"));
@@ -1284,6 +1285,11 @@ TEST_F(OneWayIn, OnlyKeysThatTypeTextGoToTheRule)
         {"a digit of the keypad", Qt::Key_5, Qt::KeypadModifier, "5", true},
         {"a blank", Qt::Key_Space, Qt::NoModifier, " ", true},
         {"a character outside the basic plane", Qt::Key_unknown, Qt::NoModifier, pair, true},
+        {"a joiner", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x200D)), true},
+        {"a private-use character", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xE000)), true},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t", false},
+        {"Return", Qt::Key_Return, Qt::NoModifier, "\r", false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b", false},
         {"Ctrl and a letter", Qt::Key_B, Qt::ControlModifier, "b", false},
         {"Ctrl, Shift and a letter", Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, "B", false},
         {"Alt and a letter", Qt::Key_B, Qt::AltModifier, "b", false},
