@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int kMarkerColumn = 300;
 constexpr int kGridRow = 200;
 
-// A graph stand-in with flat colours: white, a grey grid row and a red marker line.
+// A test picture in flat colours, drawn like a graph: white, a grey grid row and a red marker line.
 Bitmap samplePicture()
 {
     Bitmap bitmap = BT_BITMAPCREATENEW(640, 480, {255, 255, 255});
