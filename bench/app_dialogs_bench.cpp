@@ -8,6 +8,7 @@
 #include "app/appstate.h"
 #include "app/graphparam.h"
 #include "app/standartfun.h"
+#include "bench/widgets_app.h"
 #include "platform/kit/kit.h"
 
 #include <QApplication>
@@ -25,19 +26,6 @@ namespace curvix
 {
 namespace
 {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "app_dialogs_bench";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: the kit's windows and styles may outlive any static of this file.
-    new QApplication(argc, argv);
-}
 
 double heapBytes()
 {
@@ -58,7 +46,7 @@ constexpr int kHalf = kOpenings / 2;
 
 void openAndClose(benchmark::State& bench, const std::function<void(AppState&)>& open)
 {
-    ensureApplication();
+    ensureWidgetsApplication();
     QTemporaryDir folder;
     AppState state = AppState::forFolder(folder.path().toStdString());
     // Each benchmark starts from an empty cache, whatever the one before it left there: the cache

@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "app/standartfun.h"
 #include "app/userformulas.h"
+#include "bench/widgets_app.h"
 #include "platform/kit/kit.h"
 
 #include <QApplication>
@@ -25,19 +26,6 @@ namespace curvix
 namespace
 {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "app_palette_bench";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: the kit's windows and styles may outlive any static of this file.
-    new QApplication(argc, argv);
-}
-
 double residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -55,7 +43,7 @@ double peakResidentBytes()
 
 void openPalette(benchmark::State& bench, const QByteArray& file, double entries)
 {
-    ensureApplication();
+    ensureWidgetsApplication();
     QTemporaryDir folder;
     AppState state = AppState::forFolder(folder.path().toStdString());
     {
