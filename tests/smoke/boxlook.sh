@@ -52,13 +52,7 @@ inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the v
   last=$(ink "$question" "$work/question-end.png" 1178 20 100 20)
   [ "$last" -gt 0 ] || fail "the end of the question is a blank: no text in its last 100 columns"
   echo "ok: delete question, text at its start ($start dark pixels) and at its end ($last)"
-  "$closer" "$question"
-  wait_for_no_other "$app" "$main" "$palette" || fail "the delete question stayed"
-  "$closer" "$palette"
-  wait_for_no_other "$app" "$main" || fail "the palette stayed"
-  "$closer" "$main" || fail "cannot close the main window"
-  wait_for_end "$app"
-  [ "$code" = 0 ] || fail "the program ended with '$code'"
+  close_in_turn "$closer" "$app" "$question" "$palette" "$main"
 
   # Boxes and dialogs that scroll: boxlook tells how the server shows each scroll bar.
   for case in tall0 tall1 tall2 wide0 wide1 rows0 rows1 rows2; do

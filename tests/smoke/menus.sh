@@ -76,13 +76,7 @@ inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the
   click_in "$palette" 100 64
   list_menu_item 2
   question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question for a selected entry"
-  "$closer" "$question"
-  wait_for_no_other "$app" "$main" "$palette" || fail "the delete question stayed"
-  "$closer" "$palette"
-  wait_for_no_other "$app" "$main" || fail "the palette stayed"
-  "$closer" "$main" || fail "cannot close the main window"
-  wait_for_end "$app"
-  [ "$code" = 0 ] || fail "the program ended with '$code'"
+  close_in_turn "$closer" "$app" "$question" "$palette" "$main"
   echo "ok: the delete question for a selected entry"
   echo "menu checks passed"
 }

@@ -85,6 +85,22 @@ wait_for_no_other() { # <pid> <window>...
   return 1
 }
 
+# Closes windows of a process through the window system, one after the other, each gone before
+# the next; the last is its main window, after which the process must end with exit code 0.
+close_in_turn() { # <closewindow binary> <pid> <window>... <main window>
+  local closer=$1 pid=$2
+  shift 2
+  local windows=("$@")
+  local last=$((${#windows[@]} - 1)) i
+  for ((i = 0; i < last; i++)); do
+    "$closer" "${windows[i]}" || fail "cannot close window ${windows[i]}"
+    wait_for_no_other "$pid" "${windows[@]:i+1}" || fail "window ${windows[i]} stayed after its close request"
+  done
+  "$closer" "${windows[last]}" || fail "cannot close the main window"
+  wait_for_end "$pid"
+  [ "$code" = 0 ] || fail "the program ended with '$code'"
+}
+
 # Waits for a child process to end, at most 30 s (then it is killed); its exit code goes to $code.
 # An ended child stays a zombie until waited for, so its state tells that it has ended.
 # shellcheck disable=SC2034 # $code is read by the scripts that source this file
