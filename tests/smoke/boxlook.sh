@@ -18,11 +18,11 @@ inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the v
     "$look" ink "$@"
   }
   # The same once it differs from a count (the window is drawn, or has been redrawn), waited for
-  # at most 5 s; then the last count.
+  # at most 30 s, as the other waits of the smoke tests; then the last count.
   ink_other_than() { # <count> <window> <picture> <x> <y> <width> <height>
     local was=$1 now
     shift
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
       now=$(ink "$@")
       [ "$now" != "$was" ] && break
       sleep 0.1

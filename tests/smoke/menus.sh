@@ -33,7 +33,7 @@ inside_x() { # <work folder> <closewindow binary> <menutexts binary>, inside the
     read -r x y < <(grep "^place $2 " "$work/texts.txt" | cut -d' ' -f3-)
     count=$(grep -c '^menu ' "$work/texts.txt")
     click_in "$window" "$x" "$y" 3
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       [ "$(grep -c '^menu ' "$work/texts.txt")" -gt "$count" ] && break
       sleep 0.1
     done
