@@ -8,7 +8,7 @@
 #include "app/appstate.h"
 #include "app/graphparam.h"
 #include "app/standartfun.h"
-#include "bench/widgets_app.h"
+#include "bench/application.h"
 #include "platform/kit/kit.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ constexpr int kHalf = kOpenings / 2;
 
 void openAndClose(benchmark::State& bench, const std::function<void(AppState&)>& open)
 {
-    ensureWidgetsApplication();
+    ensureApplication<QApplication>();
     QTemporaryDir folder;
     AppState state = AppState::forFolder(folder.path().toStdString());
     // Each benchmark starts from an empty cache, whatever the one before it left there: the cache

@@ -6,7 +6,7 @@
 #include "app/appstate.h"
 #include "app/standartfun.h"
 #include "app/userformulas.h"
-#include "bench/widgets_app.h"
+#include "bench/application.h"
 #include "platform/kit/kit.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ double peakResidentBytes()
 
 void openPalette(benchmark::State& bench, const QByteArray& file, double entries)
 {
-    ensureWidgetsApplication();
+    ensureApplication<QApplication>();
     QTemporaryDir folder;
     AppState state = AppState::forFolder(folder.path().toStdString());
     {

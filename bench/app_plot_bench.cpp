@@ -2,7 +2,9 @@
 // into the table rows and series, and the render into the 640 x 480 picture (no file).
 
 #include "app/drawgra.h"
-#include "bench/render_gui.h"
+#include "bench/application.h"
+
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +31,7 @@ int ignoreBox(const std::string&, const std::string&, const std::vector<std::str
 
 void BM_PlotCheckSampleRender(benchmark::State& bench)
 {
-    ensureGuiApplication();
+    ensureApplication<QGuiApplication>();
     const AppState state;
     const PlotRequest request = thousandSteps();
     for (auto _ : bench) {

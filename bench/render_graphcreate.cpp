@@ -1,5 +1,7 @@
-#include "bench/render_gui.h"
+#include "bench/application.h"
+
 #include "render/graphcreate.h"
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +40,7 @@ Plot twoFunctions()
 
 void BM_GraphCreate(benchmark::State& state, bool writeFile)
 {
-    ensureGuiApplication();
+    ensureApplication<QGuiApplication>();
     const Plot plot = twoFunctions();
     QTemporaryDir dir;
     const std::string file = dir.filePath("graph.bmp").toStdString();

@@ -1,6 +1,8 @@
-#include "bench/render_gui.h"
+#include "bench/application.h"
+
 #include "platform/bitmap/bitmap.h"
 #include "platform/bitmap/encoders.h"
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +35,7 @@ Bitmap graphLikePicture()
 
 void BM_SaveFile(benchmark::State& state, BitmapFileType type, const char* name)
 {
-    ensureGuiApplication();
+    ensureApplication<QGuiApplication>();
     const Bitmap picture = graphLikePicture();
     QTemporaryDir dir;
     const std::string file = dir.filePath(name).toStdString();
@@ -48,7 +50,7 @@ BENCHMARK_CAPTURE(BM_SaveFile, Gif, BitmapFileType::Gif, "g.gif")->Unit(benchmar
 
 void BM_EncodeBmp(benchmark::State& state)
 {
-    ensureGuiApplication();
+    ensureApplication<QGuiApplication>();
     const Bitmap picture = graphLikePicture();
     for (auto _ : state)
         benchmark::DoNotOptimize(encodeBmp(picture.image()).size());
