@@ -36,12 +36,7 @@ inside_x() { # <work folder> <closewindow binary> <boxlook binary>, inside the v
   printf 'x%s' "$(printf '+x%.0s' $(seq 3000))" > "$work/userfun.txt"
   "$work/curvix" & app=$!; pids+=("$app")
   main=$(find_window "$app" '^Curvix-QR \(v4\.2\)$') || fail "main window not found"
-  click_in "$main" 850 540
-  palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open"
-  click_in "$palette" 100 60 3
-  wait_for_other "$app" "$main" "$palette" > /dev/null || fail "no list menu"
-  xdotool key --delay 100 Down Down Return
-  question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question"
+  open_delete_question "$app" "$main"
   start=$(ink_other_than 0 "$question" "$work/question.png" 2 20 100 20)
   [ "$start" -gt 0 ] || fail "the question opens on a blank: no text in its first 100 columns"
   # The bar's handle stands at its left end, after the arrow; dragged to the right, the text follows.

@@ -40,12 +40,7 @@ inside_x() { # <work folder> <closewindow binary> <dialogkeys binary>, inside th
   check_dialog "text box edit menu in a dialog" 700 'Параметры графика' 200 76 3
   # The program still takes input: the palette opens again. Its delete question for the long entry
   # ("Удалить " is the menu's second item) stays within the screen; its close request keeps the entry.
-  click_in "$main" 850 540
-  palette=$(find_window "$app" 'Функции и константы') || fail "the palette does not open again"
-  click_in "$palette" 100 60 3
-  wait_for_other "$app" "$main" "$palette" > /dev/null || fail "no list menu"
-  xdotool key --delay 100 Down Down Return
-  question=$(wait_for_other "$app" "$main" "$palette") || fail "no delete question"
+  open_delete_question "$app" "$main"
   eval "$(xdotool getwindowgeometry --shell "$question")"
   [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
     fail "the delete question stands at $X,$Y, $WIDTH x $HEIGHT, beyond the screen"

@@ -85,6 +85,17 @@ wait_for_no_other() { # <pid> <window>...
   return 1
 }
 
+# Opens the palette from the main window and, from its list's menu, the delete question for the
+# selected entry ("Удалить " is the menu's second item); sets $palette and $question.
+open_delete_question() { # <pid> <main window>
+  click_in "$2" 850 540
+  palette=$(find_window "$1" 'Функции и константы') || fail "the palette does not open"
+  click_in "$palette" 100 60 3
+  wait_for_other "$1" "$2" "$palette" > /dev/null || fail "no list menu"
+  xdotool key --delay 100 Down Down Return
+  question=$(wait_for_other "$1" "$2" "$palette") || fail "no delete question"
+}
+
 # Closes windows of a process through the window system, one after the other, each gone before
 # the next; the last is its main window, after which the process must end with exit code 0.
 close_in_turn() { # <closewindow binary> <pid> <window>... <main window>
